@@ -178,3 +178,6 @@ template <class T> T* Component::GetComponentInParent() const {
 }
 
 } // namespace engine
+
+// Scene objects always come with their transform.
+#include "engine/core/Transform.h"
