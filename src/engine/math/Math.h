@@ -1,0 +1,18 @@
+#pragma once
+// The engine's maths in one include.
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/math/Color32.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Maths.h"
+#include "engine/math/MathsFormat.h"
+#include "engine/math/Plane.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Ray2D.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec2i.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Vec3i.h"
+#include "engine/math/Vec4.h"
