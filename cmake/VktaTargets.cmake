@@ -4,6 +4,11 @@
 function(vkta_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    # A folder whose first sources are still headers only.
+    set(srcs ${CMAKE_CURRENT_BINARY_DIR}/vkta_${name}_empty.cpp)
+    file(WRITE ${srcs} "// no sources yet\n")
+  endif()
   add_library(vkta_${name} STATIC ${srcs})
   target_include_directories(vkta_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(vkta_${name} PUBLIC ${ARG_DEPS})
