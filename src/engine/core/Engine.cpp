@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <mutex>
@@ -15,6 +16,7 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
+std::atomic<std::thread::id> g_mainThread{};
 
 std::mutex& HookMutex() {
     static std::mutex m;
@@ -42,6 +44,7 @@ Engine::Engine() {
         throw std::logic_error("only one engine may exist at a time");
     }
     g_current = this;
+    g_mainThread.store(std::this_thread::get_id());
     settings_.persistentDataPath = Application::DefaultPersistentDataPath();
     settings_.dataPath = Application::ExecutableFolder() + "/res";
     settings_.streamingAssetsPath = settings_.dataPath + "/StreamingAssets";
@@ -76,9 +79,15 @@ Engine::~Engine() {
     }
     Input::Reset();
     g_current = nullptr;
+    g_mainThread.store(std::thread::id{});
 }
 
 Engine* Engine::Current() { return g_current; }
+
+bool Engine::IsMainThread() {
+    const std::thread::id main = g_mainThread.load();
+    return main != std::thread::id{} && main == std::this_thread::get_id();
+}
 
 Engine& Engine::Get() {
     if (!g_current) {

@@ -41,6 +41,9 @@ public:
     static Engine* Current();
     // The live engine; throws std::logic_error when there is none.
     static Engine& Get();
+    // True on the thread that made the live engine (the thread that steps frames). Safe to call
+    // from any thread; false when no engine exists.
+    static bool IsMainThread();
 
     // One frame with `dt` seconds of unscaled time. Real time advances by the same amount, so
     // tests are deterministic.
@@ -75,6 +78,7 @@ public:
 
     // Installed by the rendering module; runs in the render phase.
     void SetRenderPass(std::function<void()> pass) { renderPass_ = std::move(pass); }
+    bool hasRenderPass() const { return static_cast<bool>(renderPass_); }
 
     // Process-wide state (singletons, class-wide fields) registers a reset here; every engine's
     // destructor runs all of them, so one test binary can make several engines in turn.

@@ -1,0 +1,3 @@
+#include "app/ControllerCommand.h"
+
+void ControllerCommand::Execute(IMessage&) {}

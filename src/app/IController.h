@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ICommand.h"
+
+class IMessage;
+class IView;
+
+class IController {
+public:
+    virtual ~IController() = default;
+    virtual void RegisterCommand(const std::string& messageName, CommandType commandType) = 0;
+    // `view` is an engine object (a component) or is owned by a shared_ptr.
+    virtual void RegisterViewCommand(IView* view, const std::vector<std::string>& commandNames) = 0;
+    virtual void ExecuteCommand(IMessage& message) = 0;
+    virtual void RemoveCommand(const std::string& messageName) = 0;
+    virtual void RemoveViewCommand(IView* view, const std::vector<std::string>& commandNames) = 0;
+    virtual bool HasCommand(const std::string& messageName) = 0;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// Facade message names.
+struct NotiConst {
+    static constexpr const char* START_UP = "StartUp";
+    static constexpr const char* DISPATCH_MESSAGE = "DispatchMessage";
+    static constexpr const char* UPDATE_MESSAGE = "UpdateMessage";
+    static constexpr const char* UPDATE_EXTRACT = "UpdateExtract";
+    static constexpr const char* UPDATE_DOWNLOAD = "UpdateDownload";
+    static constexpr const char* UPDATE_PROGRESS = "UpdateProgress";
+    static constexpr const char* UPDATE_COMPLETE = "UpdateComplete";
+};

@@ -1,0 +1,5 @@
+#include "app/StartUpCommand.h"
+
+void StartUpCommand::Execute(IMessage&) {
+    // No manager classes exist yet.
+}

@@ -1,0 +1,3 @@
+#include "app/View.h"
+
+void View::OnMessage(IMessage&) {}
