@@ -1,0 +1,106 @@
+#include "content/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
+
+#include "engine/core/Engine.h"
+
+namespace Brimwork {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex& HookMutex() {
+    static std::mutex m;
+    return m;
+}
+
+AtomicFile::FaultHook& Hook() {
+    static AtomicFile::FaultHook hook;
+    return hook;
+}
+
+const bool kResetRegistered = [] {
+    engine::Engine::AddResetHook([] { AtomicFile::SetFaultHook(nullptr); });
+    return true;
+}();
+
+void SetError(std::string* error, std::string text) {
+    if (error) {
+        *error = std::move(text);
+    }
+}
+
+} // namespace
+
+void AtomicFile::SetFaultHook(FaultHook hook) {
+    std::lock_guard lock(HookMutex());
+    Hook() = std::move(hook);
+}
+
+std::string AtomicFile::TempNameFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+bool AtomicFile::Commit(const std::string& temp, const std::string& path, std::string* error) {
+    FaultHook hook;
+    {
+        std::lock_guard lock(HookMutex());
+        hook = Hook();
+    }
+    std::error_code ec;
+    if (hook && hook(path)) {
+        fs::remove(temp, ec);
+        SetError(error, "injected write failure: " + path);
+        return false;
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        SetError(error, "cannot rename into " + path + ": " + ec.message());
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
+    const std::string temp = TempNameFor(path);
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        SetError(error, "cannot create " + temp + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        SetError(error, "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno));
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
+    }
+    return Commit(temp, path, error);
+}
+
+bool AtomicFile::Copy(const std::string& from, const std::string& to, std::string* error) {
+    const std::string temp = TempNameFor(to);
+    std::error_code ec;
+    fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        SetError(error, "cannot copy " + from + " to " + to + ": " + ec.message());
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
+    }
+    return Commit(temp, to, error);
+}
+
+} // namespace Brimwork

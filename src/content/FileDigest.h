@@ -1,0 +1,16 @@
+#pragma once
+// MD5 digests as 32 lower-case hexadecimal digits: of bytes, and of a file's whole content.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Brimwork {
+
+class FileDigest {
+public:
+    static std::string Md5Hex(std::string_view bytes);
+    // Absent when the file cannot be read.
+    static std::optional<std::string> Md5File(const std::string& path);
+};
+
+} // namespace Brimwork
