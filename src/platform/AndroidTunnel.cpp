@@ -114,12 +114,19 @@ void AndroidTunnel::Purchase(const Ostrel::NativeOrderInfo& orderInfo, const Ost
 
 void AndroidTunnel::initCCHID() { platform::CallActivity("initCCHID"); }
 
-void AndroidTunnel::onInitCallback(const std::string& args) {
+namespace {
+InitMsg ReadInitMsg(const std::string& args) {
     MessageReader r(args);
     InitMsg msg;
     msg.ret = r.Int("ret");
     msg.channel = r.Int("channel");
     msg.parent_channel = r.Int("parent_channel");
+    return msg;
+}
+} // namespace
+
+void AndroidTunnel::onInitCallback(const std::string& args) {
+    InitMsg msg = ReadInitMsg(args);
     engine::Log::Info("InitCallback " + std::to_string(msg.ret));
     SDKManager::Instance().InitCallback(msg.ret, msg.channel);
 }
@@ -139,10 +146,6 @@ void AndroidTunnel::onLogoutCallback(const std::string&) { SDKManager::Instance(
 void AndroidTunnel::onPayCallback(const std::string&) {}
 
 void AndroidTunnel::onInitCChCallback(const std::string& args) {
-    MessageReader r(args);
-    InitMsg msg;
-    msg.ret = r.Int("ret");
-    msg.channel = r.Int("channel");
-    msg.parent_channel = r.Int("parent_channel");
+    InitMsg msg = ReadInitMsg(args);
     SDKManager::Instance().InitCChCallback(msg.ret, msg.channel);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "platform/BridgeCalls.h"
+#include "platform/HalvorCallbacks.h"
 #include "platform/PlatformSettings.h"
 #include "platform/SDKManager.h"
 
@@ -43,7 +44,6 @@ HalvorAndroidListener::HalvorAndroidListener() : HostProxy(InterfaceName()) {}
 bool HalvorAndroidListener::invoke(const std::string& method, const std::vector<JValue>& args) {
     std::string a, b, c, d, e;
     int32_t i = 0;
-    bool flag = false;
     if (method == "initGameParam" && ArgString(args, 0, a) && ArgString(args, 1, b) && ArgString(args, 2, c) &&
         ArgString(args, 3, d) && ArgString(args, 4, e) && args.size() == 5) {
         ToMainThread([a, b, c, d, e] {
@@ -65,34 +65,7 @@ bool HalvorAndroidListener::invoke(const std::string& method, const std::vector<
         });
         return true;
     }
-    if (method == "LoginCallBack" && ArgString(args, 0, a) && ArgString(args, 1, b) && ArgString(args, 2, c)) {
-        ToMainThread([a, b, c] { SDKManager::Instance().LoginHalvorSuccess(a, b, c); });
-        return true;
-    }
-    if (method == "UserSwitchCallBack" && ArgString(args, 0, a) && ArgString(args, 1, b) && ArgString(args, 2, c)) {
-        ToMainThread([a, b, c] { SDKManager::Instance().SwitchUserSuccess(a, b, c); });
-        return true;
-    }
-    if (method == "LogoutSuccessCallBack" && ArgInt(args, 0, i)) {
-        ToMainThread([i] { SDKManager::Instance().LogoutHalvorSuccess(i); });
-        return true;
-    }
-    if (method == "onPaySuccess" && ArgBool(args, 0, flag)) {
-        ToMainThread([flag] { SDKManager::Instance().OnPaySuccess(flag); });
-        return true;
-    }
-    if (method == "shareCallBack" && ArgInt(args, 0, i) && args.size() == 1) {
-        ToMainThread([i] { SDKManager::Instance().shareCallBack(i); });
-        return true;
-    }
-    if (method == "exitGameSuccessCallBack" && args.empty()) {
-        ToMainThread([] { engine::Application::Quit(); });
-        return true;
-    }
-    if (method == "ShareCallBack" && ArgInt(args, 0, i) && ArgString(args, 1, a)) {
-        return true;
-    }
-    return false;
+    return platform::InvokeSharedHalvorCallback(method, args);
 }
 
 void HalvorAndroid::InitSDK() {

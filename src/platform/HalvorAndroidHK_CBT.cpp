@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "platform/BridgeCalls.h"
+#include "platform/HalvorCallbacks.h"
 #include "platform/PlatformSettings.h"
 #include "platform/SDKManager.h"
 
@@ -27,7 +28,6 @@ HalvorAndroidHKCBTListener::HalvorAndroidHKCBTListener() : HostProxy("com.halvor
 bool HalvorAndroidHKCBTListener::invoke(const std::string& method, const std::vector<JValue>& args) {
     std::string a, b, c, d;
     int32_t i = 0;
-    bool flag = false;
     if (method == "initGameParam" && ArgString(args, 0, a) && ArgString(args, 1, b) && ArgString(args, 2, c) &&
         ArgString(args, 3, d) && args.size() == 4) {
         ToMainThread([a, b, c, d] {
@@ -44,30 +44,7 @@ bool HalvorAndroidHKCBTListener::invoke(const std::string& method, const std::ve
         ToMainThread([i, a, b] { SDKManager::Instance().InitHalvorSuccess(i, a, b, ""); });
         return true;
     }
-    if (method == "LoginCallBack" && ArgString(args, 0, a) && ArgString(args, 1, b) && ArgString(args, 2, c)) {
-        ToMainThread([a, b, c] { SDKManager::Instance().LoginHalvorSuccess(a, b, c); });
-        return true;
-    }
-    if (method == "UserSwitchCallBack" && ArgString(args, 0, a) && ArgString(args, 1, b) && ArgString(args, 2, c)) {
-        ToMainThread([a, b, c] { SDKManager::Instance().SwitchUserSuccess(a, b, c); });
-        return true;
-    }
-    if (method == "LogoutSuccessCallBack" && ArgInt(args, 0, i)) {
-        ToMainThread([i] { SDKManager::Instance().LogoutHalvorSuccess(i); });
-        return true;
-    }
-    if (method == "onPaySuccess" && ArgBool(args, 0, flag)) {
-        ToMainThread([flag] { SDKManager::Instance().OnPaySuccess(flag); });
-        return true;
-    }
-    if (method == "exitGameSuccessCallBack" && args.empty()) {
-        ToMainThread([] { engine::Application::Quit(); });
-        return true;
-    }
-    if (method == "ShareCallBack" && ArgInt(args, 0, i) && ArgString(args, 1, a)) {
-        return true;
-    }
-    return false;
+    return platform::InvokeSharedHalvorCallback(method, args);
 }
 
 void HalvorAndroidHK_CBT::InitSDK() {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
+#include "engine/core/Digest.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/device/SystemInfo.h"
@@ -18,18 +18,6 @@
 
 namespace {
 
-std::string Md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
 
 // RFC 3986: everything but the unreserved characters is escaped, so a device model with a space
 // still makes a valid address and no value can add a pair of its own.
@@ -62,7 +50,7 @@ void SDKManager::MobileSync(int32_t zone, int32_t step) {
     const bool cbt = CCH == "halvor-cbt";
     const std::string& endpoint = cbt ? settings.mobileSyncEndpointCbt : settings.mobileSyncEndpoint;
     const int r = engine::Random::Range(1, 1000);
-    const std::string key = Md5Hex("105005" + settings.mobileSyncSecret + std::to_string(r));
+    const std::string key = engine::Md5Hex("105005" + settings.mobileSyncSecret + std::to_string(r));
     const std::string pf = cbt ? HalvorAndroidHKCBTListener::cch_id : HalvorAndroidListener::cch_id;
     const std::string device = cbt ? HalvorAndroidHKCBTListener::dev : HalvorAndroidListener::imei;
     const long long now = std::chrono::duration_cast<std::chrono::seconds>(

@@ -12,8 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <openssl/evp.h>
-
+#include "engine/core/Digest.h"
 #include "engine/core/Prefs.h"
 
 namespace engine {
@@ -34,18 +33,6 @@ std::string FirstLine(const std::string& path) {
     return {};
 }
 
-std::string Sha1Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(text.data(), text.size(), digest, &len, EVP_sha1(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
 } // namespace
 
 void SystemInfo::SetOverrides(Overrides overrides) {

@@ -13,12 +13,17 @@
 // lacks at its current value. Types that implement SerialCallbacks get OnBeforeSerialize before
 // they are saved and OnAfterDeserialize after they were loaded; an error raised by either is logged
 // and survived.
+//
+// Registration, the JSON stored form and instantiation live beside this header: ComponentTypes.h,
+// ObjectTemplate.h, Instantiate.h, SceneLoader.h, AssetResolver.h.
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -55,7 +60,29 @@ template <class T> struct IsRef<Ref<T>> : std::true_type {};
 template <class T> struct IsShared : std::false_type {};
 template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type {};
 template <class T>
-concept HasVisit = requires(T& t, FieldVisitor& v) { t.Visit(v); };
+concept HasVisit = requires(T& t, FieldVisitor& v) {
+    t.Visit(v);
+};
+// The shortest decimal that reads back as the same float, so 0.1f is stored as 0.1 rather than
+// 0.10000000149011612.
+inline double WidenFloat(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    double d = f;
+    if (r.ec == std::errc()) {
+        std::from_chars(buf, r.ptr, d);
+    }
+    return d;
+}
+// Stored numbers come from files: out-of-range or NaN values are clamped instead of converted
+// with undefined behaviour.
+inline uint8_t StoredByte(float f) {
+    return f >= 255.0f ? 255 : (f > 0.0f ? static_cast<uint8_t>(f) : 0);
+}
+inline int StoredInt(float f) {
+    return f >= 2147483520.0f ? 2147483647
+                              : (f > -2147483648.0f ? static_cast<int>(f) : (f < 0 ? -2147483647 - 1 : 0));
+}
 } // namespace detail
 
 class FieldVisitor {
@@ -69,7 +96,12 @@ public:
     // Factories for tagged records, filled by RecordTypes::Register.
     using RecordFactory = std::shared_ptr<PolyRecord> (*)();
     static void RegisterRecordType(const std::string& tag, RecordFactory factory);
+    // Null (with a warning) for a tag nobody registered.
     static std::shared_ptr<PolyRecord> MakeRecord(const std::string& tag);
+
+    // Runs a serialisation hook; an exception is logged as an error and goes no further.
+    static void CallBeforeSave(SerialCallbacks& s);
+    static void CallAfterLoad(SerialCallbacks& s);
 
     // --- Primitives each stored form implements. `name` is null for list elements. ---
     virtual void Int(const char* name, int64_t& v) = 0;
@@ -80,8 +112,9 @@ public:
     virtual void Floats(const char* name, float* v, int count) = 0;
     // Objects and components of the same template, by local id. Null stays null.
     virtual void ObjectRef(const char* name, Ref<Object>& v) = 0;
-    // Assets: by bundle and name, or embedded (meshes made in code are stored inline).
-    virtual void AssetRef(const char* name, std::shared_ptr<Object>& v) = 0;
+    // Assets: by bundle and name, or embedded (meshes made in code are stored inline). `type` is
+    // the field's declared asset type; a loaded asset of another type reads as null.
+    virtual void AssetRef(const char* name, std::shared_ptr<Object>& v, const std::type_info& type) = 0;
     // A nested record. On load it tells whether the stored form has the record; EndRecord follows
     // only a Present. `typeTag` is read on load and written on save when given. On save it always
     // opens the record and returns Present.
@@ -106,14 +139,14 @@ template <class T> void FieldVisitor::VisitRecord(const char* name, T& value) {
     }
     if constexpr (std::is_base_of_v<SerialCallbacks, T>) {
         if (!loading()) {
-            value.OnBeforeSerialize();
+            CallBeforeSave(value);
         }
     }
     value.Visit(*this);
     EndRecord();
     if constexpr (std::is_base_of_v<SerialCallbacks, T>) {
         if (loading()) {
-            value.OnAfterDeserialize();
+            CallAfterLoad(value);
         }
     }
 }
@@ -129,6 +162,10 @@ template <class T> void FieldVisitor::Field(const char* name, T& value) {
         int64_t v = static_cast<int64_t>(value);
         Int(name, v);
         value = static_cast<T>(v);
+    } else if constexpr (std::is_same_v<T, float>) {
+        double v = loading() ? static_cast<double>(value) : detail::WidenFloat(value);
+        Float(name, v);
+        value = static_cast<float>(v);
     } else if constexpr (std::is_floating_point_v<T>) {
         double v = static_cast<double>(value);
         Float(name, v);
@@ -152,15 +189,16 @@ template <class T> void FieldVisitor::Field(const char* name, T& value) {
     } else if constexpr (std::is_same_v<T, Color32>) {
         float f[4] = {float(value.r), float(value.g), float(value.b), float(value.a)};
         Floats(name, f, 4);
-        value = Color32{uint8_t(f[0]), uint8_t(f[1]), uint8_t(f[2]), uint8_t(f[3])};
+        value = Color32{detail::StoredByte(f[0]), detail::StoredByte(f[1]), detail::StoredByte(f[2]),
+                        detail::StoredByte(f[3])};
     } else if constexpr (std::is_same_v<T, Vec2i>) {
         float f[2] = {float(value.x), float(value.y)};
         Floats(name, f, 2);
-        value = Vec2i(int(f[0]), int(f[1]));
+        value = Vec2i(detail::StoredInt(f[0]), detail::StoredInt(f[1]));
     } else if constexpr (std::is_same_v<T, Vec3i>) {
         float f[3] = {float(value.x), float(value.y), float(value.z)};
         Floats(name, f, 3);
-        value = Vec3i(int(f[0]), int(f[1]), int(f[2]));
+        value = Vec3i(detail::StoredInt(f[0]), detail::StoredInt(f[1]), detail::StoredInt(f[2]));
     } else if constexpr (detail::IsRef<T>::value) {
         using U = std::remove_pointer_t<decltype(value.get())>;
         Ref<Object> r = value.get() ? Ref<Object>(static_cast<Object*>(value.get())) : Ref<Object>();
@@ -201,7 +239,7 @@ template <class T> void FieldVisitor::Field(const char* name, T& value) {
             if (value) {
                 if constexpr (std::is_base_of_v<SerialCallbacks, U>) {
                     if (!loading()) {
-                        value->OnBeforeSerialize();
+                        CallBeforeSave(*value);
                     }
                 }
                 value->Visit(*this);
@@ -209,13 +247,13 @@ template <class T> void FieldVisitor::Field(const char* name, T& value) {
             EndRecord();
             if constexpr (std::is_base_of_v<SerialCallbacks, U>) {
                 if (value && loading()) {
-                    value->OnAfterDeserialize();
+                    CallAfterLoad(*value);
                 }
             }
         } else {
             static_assert(std::is_base_of_v<Object, U>, "shared_ptr fields hold assets or records");
             std::shared_ptr<Object> a = value;
-            AssetRef(name, a);
+            AssetRef(name, a, typeid(U));
             if (loading()) {
                 value = std::dynamic_pointer_cast<U>(a);
             }
@@ -264,7 +302,8 @@ template <class T> void FieldVisitor::Field(const char* name, T& value) {
 // Registers a tagged record type: RecordTypes::Register<UnitProperty>("UnitProperty").
 struct RecordTypes {
     template <class T> static void Register(const std::string& tag) {
-        FieldVisitor::RegisterRecordType(tag, [] { return std::shared_ptr<PolyRecord>(std::make_shared<T>()); });
+        FieldVisitor::RegisterRecordType(tag,
+                                         [] { return std::shared_ptr<PolyRecord>(std::make_shared<T>()); });
     }
 };
 

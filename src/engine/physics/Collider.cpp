@@ -1,0 +1,265 @@
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Mesh.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+
+bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
+    const Transform* t = transform();
+    if (!t) {
+        return false;
+    }
+    Mat4 toLocal = t->worldToLocalMatrix();
+    Vec3 lo = toLocal.MultiplyPoint3x4(ray.origin);
+    Vec3 ld = toLocal.MultiplyVector(ray.direction);
+    float param = 0.0f;
+    Vec3 n;
+    int tri = -1;
+    if (!RaycastLocal(lo, ld, param, n, tri)) {
+        return false;
+    }
+    Vec3 worldPoint = t->TransformPoint(lo + ld * param);
+    float distance = (worldPoint - ray.origin).Magnitude();
+    if (!(distance <= maxDistance)) {
+        return false;
+    }
+    hit.point = worldPoint;
+    // Normals go back through the inverse transpose so scaled objects keep them perpendicular.
+    Vec3 wn = toLocal.Transpose().MultiplyVector(n).Normalized();
+    hit.normal = wn;
+    hit.distance = distance;
+    hit.triangleIndex = tri;
+    hit.collider = const_cast<Collider*>(this);
+    return true;
+}
+
+Bounds BoxCollider::bounds() const {
+    const Transform* t = transform();
+    Vec3 h = size_ * 0.5f;
+    Bounds b(t ? t->TransformPoint(center_ - h) : center_ - h, Vec3::zero());
+    for (int i = 0; i < 8; ++i) {
+        Vec3 c(center_.x + ((i & 1) ? h.x : -h.x), center_.y + ((i & 2) ? h.y : -h.y),
+               center_.z + ((i & 4) ? h.z : -h.z));
+        b.Encapsulate(t ? t->TransformPoint(c) : c);
+    }
+    return b;
+}
+
+bool BoxCollider::RaycastLocal(Vec3 o, Vec3 d, float& t, Vec3& normal, int& triangle) const {
+    Vec3 h = Vec3(std::fabs(size_.x), std::fabs(size_.y), std::fabs(size_.z)) * 0.5f;
+    Vec3 mn = center_ - h;
+    Vec3 mx = center_ + h;
+    float tmin = 0.0f;
+    float tmax = std::numeric_limits<float>::infinity();
+    int axisHit = -1;
+    float signHit = 0.0f;
+    const float os[3] = {o.x, o.y, o.z};
+    const float ds[3] = {d.x, d.y, d.z};
+    const float mns[3] = {mn.x, mn.y, mn.z};
+    const float mxs[3] = {mx.x, mx.y, mx.z};
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(ds[a]) < 1e-12f) {
+            if (os[a] < mns[a] || os[a] > mxs[a]) {
+                return false;
+            }
+            continue;
+        }
+        float inv = 1.0f / ds[a];
+        float t0 = (mns[a] - os[a]) * inv;
+        float t1 = (mxs[a] - os[a]) * inv;
+        float s = -1.0f;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1.0f;
+        }
+        if (t0 > tmin) {
+            tmin = t0;
+            axisHit = a;
+            signHit = s;
+        }
+        tmax = std::min(tmax, t1);
+        if (tmin > tmax) {
+            return false;
+        }
+    }
+    // A ray starting inside the box does not hit it, as with the usual physics casts.
+    if (axisHit < 0) {
+        return false;
+    }
+    t = tmin;
+    normal = Vec3(axisHit == 0 ? signHit : 0.0f, axisHit == 1 ? signHit : 0.0f, axisHit == 2 ? signHit : 0.0f);
+    triangle = -1;
+    return true;
+}
+
+Bounds MeshCollider::bounds() const {
+    const Transform* t = transform();
+    if (!mesh_ || mesh_->vertices().empty()) {
+        return Bounds(t ? t->position() : Vec3::zero(), Vec3::zero());
+    }
+    const auto& v = mesh_->vertices();
+    Bounds b(t ? t->TransformPoint(v[0]) : v[0], Vec3::zero());
+    for (const Vec3& p : v) {
+        b.Encapsulate(t ? t->TransformPoint(p) : p);
+    }
+    return b;
+}
+
+bool MeshCollider::RaycastLocal(Vec3 o, Vec3 d, float& t, Vec3& normal, int& triangle) const {
+    if (!mesh_) {
+        return false;
+    }
+    const auto& v = mesh_->vertices();
+    std::vector<int> tris = mesh_->triangles();
+    bool found = false;
+    float best = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        int i0 = tris[i], i1 = tris[i + 1], i2 = tris[i + 2];
+        if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= v.size()) {
+            continue;
+        }
+        Vec3 e1 = v[i1] - v[i0];
+        Vec3 e2 = v[i2] - v[i0];
+        Vec3 p = Vec3::Cross(d, e2);
+        float det = Vec3::Dot(e1, p);
+        // Both faces count: terrain and cliff meshes are hit from above whatever their winding.
+        if (std::fabs(det) < 1e-12f) {
+            continue;
+        }
+        float inv = 1.0f / det;
+        Vec3 s = o - v[i0];
+        float u = Vec3::Dot(s, p) * inv;
+        if (u < 0.0f || u > 1.0f) {
+            continue;
+        }
+        Vec3 q = Vec3::Cross(s, e1);
+        float w = Vec3::Dot(d, q) * inv;
+        if (w < 0.0f || u + w > 1.0f) {
+            continue;
+        }
+        float tt = Vec3::Dot(e2, q) * inv;
+        if (tt >= 0.0f && tt < best) {
+            best = tt;
+            found = true;
+            Vec3 n = Vec3::Cross(e1, e2).Normalized();
+            normal = Vec3::Dot(n, d) > 0.0f ? n * -1.0f : n;
+            triangle = static_cast<int>(i / 3);
+        }
+    }
+    if (found) {
+        t = best;
+    }
+    return found;
+}
+
+void PolygonCollider2D::setPathCount(int n) { paths_.resize(static_cast<size_t>(std::max(0, n))); }
+
+const std::vector<Vec2>& PolygonCollider2D::GetPath(int index) const {
+    static const std::vector<Vec2> empty;
+    if (index < 0 || static_cast<size_t>(index) >= paths_.size()) {
+        return empty;
+    }
+    return paths_[static_cast<size_t>(index)];
+}
+
+void PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
+    if (index < 0) {
+        return;
+    }
+    if (static_cast<size_t>(index) >= paths_.size()) {
+        paths_.resize(static_cast<size_t>(index) + 1);
+    }
+    paths_[static_cast<size_t>(index)] = std::move(points);
+}
+
+bool PolygonCollider2D::OverlapPoint(Vec2 worldPoint) const {
+    const Transform* t = transform();
+    Vec3 lp = t ? t->InverseTransformPoint(Vec3(worldPoint.x, worldPoint.y, t->position().z))
+                : Vec3(worldPoint.x, worldPoint.y, 0.0f);
+    float x = lp.x - offset_.x;
+    float y = lp.y - offset_.y;
+    bool inside = false;
+    for (const auto& path : paths_) {
+        size_t n = path.size();
+        for (size_t i = 0, j = n ? n - 1 : 0; i < n; j = i++) {
+            const Vec2& a = path[i];
+            const Vec2& b = path[j];
+            if ((a.y > y) != (b.y > y)) {
+                float xc = (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x;
+                if (x < xc) {
+                    inside = !inside;
+                }
+            }
+        }
+    }
+    return inside;
+}
+
+namespace {
+void CollectHits(const Ray& ray, float maxDistance, int layerMask, std::vector<RaycastHit>& out, bool nearestOnly) {
+    Engine* e = Engine::Current();
+    if (!e) {
+        return;
+    }
+    RaycastHit best;
+    bool any = false;
+    for (SceneObject* o : e->AllObjects()) {
+        if (!o->activeInHierarchy() || !(layerMask & (1 << (o->layer() & 31)))) {
+            continue;
+        }
+        for (Collider* c : o->GetComponents<Collider>()) {
+            if (!c->enabled() || c->isTrigger()) {
+                continue;
+            }
+            RaycastHit h;
+            if (c->Raycast(ray, h, maxDistance)) {
+                if (nearestOnly) {
+                    if (!any || h.distance < best.distance) {
+                        best = h;
+                        any = true;
+                    }
+                } else {
+                    out.push_back(h);
+                }
+            }
+        }
+    }
+    if (nearestOnly && any) {
+        out.push_back(best);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+} // namespace
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
+    std::vector<RaycastHit> hits;
+    CollectHits(ray, maxDistance, layerMask, hits, true);
+    if (hits.empty()) {
+        hit = RaycastHit{};
+        return false;
+    }
+    hit = hits[0];
+    return true;
+}
+
+bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
+    RaycastHit h;
+    return Raycast(ray, h, maxDistance, layerMask);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
+    std::vector<RaycastHit> hits;
+    CollectHits(ray, maxDistance, layerMask, hits, false);
+    return hits;
+}
+
+} // namespace engine

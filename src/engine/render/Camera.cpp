@@ -1,0 +1,194 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/RenderTexture.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+std::vector<Ref<Camera>>& Registry() {
+    static std::vector<Ref<Camera>> cameras;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        Engine::AddResetHook([] { cameras.clear(); });
+    }
+    return cameras;
+}
+
+Camera::Renderer& InstalledRenderer() {
+    static Camera::Renderer renderer;
+    return renderer;
+}
+} // namespace
+
+Camera::Camera() = default;
+Camera::~Camera() = default;
+
+void Camera::OnEnable() {
+    auto& reg = Registry();
+    reg.erase(std::remove_if(reg.begin(), reg.end(), [](const Ref<Camera>& c) { return !c; }), reg.end());
+    reg.push_back(Ref<Camera>(this));
+    // The render phase of the frame renders the cameras unless a module installed its own pass.
+    if (Engine* e = Engine::Current(); e && !e->hasRenderPass()) {
+        e->SetRenderPass(&Camera::RenderAll);
+    }
+}
+
+void Camera::OnDisable() {
+    auto& reg = Registry();
+    reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const Ref<Camera>& c) { return !c || c.get() == this; }),
+              reg.end());
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (auto& c : Registry()) {
+        if (Camera* cam = c.get(); cam && cam->isActiveAndEnabled()) {
+            out.push_back(cam);
+        }
+    }
+    return out;
+}
+
+Camera* Camera::main() {
+    for (Camera* c : allCameras()) {
+        if (c->sceneObject() && c->sceneObject()->CompareTag("MainCamera")) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+float Camera::aspect() const {
+    if (aspect_ > 0.0f) {
+        return aspect_;
+    }
+    Rect r = pixelRect();
+    return r.height > 0.0f ? r.width / r.height : 1.0f;
+}
+
+Rect Camera::pixelRect() const {
+    float w = 0.0f;
+    float h = 0.0f;
+    if (target_) {
+        w = static_cast<float>(target_->width());
+        h = static_cast<float>(target_->height());
+    } else {
+        w = static_cast<float>(Screen::width());
+        h = static_cast<float>(Screen::height());
+    }
+    float x0 = std::clamp(rect_.x, 0.0f, 1.0f);
+    float y0 = std::clamp(rect_.y, 0.0f, 1.0f);
+    float x1 = std::clamp(rect_.x + rect_.width, 0.0f, 1.0f);
+    float y1 = std::clamp(rect_.y + rect_.height, 0.0f, 1.0f);
+    return Rect(x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h);
+}
+
+int Camera::pixelWidth() const { return static_cast<int>(std::nearbyint(pixelRect().width)); }
+int Camera::pixelHeight() const { return static_cast<int>(std::nearbyint(pixelRect().height)); }
+
+Mat4 Camera::worldToCameraMatrix() const {
+    const Transform* t = transform();
+    Mat4 world = t ? Mat4::TRS(t->position(), t->rotation(), Vec3::one()) : Mat4::identity();
+    // Camera space looks down -z, as the projection expects.
+    return Mat4::Scale(Vec3(1, 1, -1)) * world.Inverse();
+}
+
+Mat4 Camera::projectionMatrix() const {
+    float a = aspect();
+    if (orthographic_) {
+        return Mat4::Ortho(-orthographicSize_ * a, orthographicSize_ * a, -orthographicSize_, orthographicSize_, near_,
+                           far_);
+    }
+    return Mat4::Perspective(fieldOfView_, a, near_, far_);
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 p) const {
+    Mat4 view = worldToCameraMatrix();
+    Vec3 v = view.MultiplyPoint3x4(p);
+    Vec4 clip = projectionMatrix() * Vec4(v.x, v.y, v.z, 1.0f);
+    float w = clip.w;
+    if (std::fabs(w) < 1e-20f) {
+        w = 1e-20f;
+    }
+    return Vec3((clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, -v.z);
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 p) const {
+    float nx = p.x * 2.0f - 1.0f;
+    float ny = p.y * 2.0f - 1.0f;
+    float a = aspect();
+    Vec3 v;
+    if (orthographic_) {
+        v = Vec3(nx * orthographicSize_ * a, ny * orthographicSize_, -p.z);
+    } else {
+        float t = std::tan(fieldOfView_ * 0.5f * kDegToRad);
+        v = Vec3(nx * p.z * t * a, ny * p.z * t, -p.z);
+    }
+    return cameraToWorldMatrix().MultiplyPoint3x4(v);
+}
+
+Vec3 Camera::ScreenToViewportPoint(Vec3 p) const {
+    Rect r = pixelRect();
+    float w = r.width > 0.0f ? r.width : 1.0f;
+    float h = r.height > 0.0f ? r.height : 1.0f;
+    return Vec3((p.x - r.x) / w, (p.y - r.y) / h, p.z);
+}
+
+Vec3 Camera::ViewportToScreenPoint(Vec3 p) const {
+    Rect r = pixelRect();
+    return Vec3(r.x + p.x * r.width, r.y + p.y * r.height, p.z);
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 p) const { return ViewportToScreenPoint(WorldToViewportPoint(p)); }
+Vec3 Camera::ScreenToWorldPoint(Vec3 p) const { return ViewportToWorldPoint(ScreenToViewportPoint(p)); }
+
+Ray Camera::ViewportPointToRay(Vec3 p) const {
+    Vec3 nearPoint = ViewportToWorldPoint(Vec3(p.x, p.y, near_));
+    if (orthographic_) {
+        const Transform* t = transform();
+        return Ray(nearPoint, t ? t->forward() : Vec3::forward());
+    }
+    Vec3 eye = transform() ? transform()->position() : Vec3::zero();
+    return Ray(nearPoint, nearPoint - eye);
+}
+
+Ray Camera::ScreenPointToRay(Vec3 p) const { return ViewportPointToRay(ScreenToViewportPoint(p)); }
+
+void Camera::SetRenderer(Renderer renderer) { InstalledRenderer() = std::move(renderer); }
+
+void Camera::Render() {
+    ++renderCount_;
+    if (InstalledRenderer()) {
+        InstalledRenderer()(*this);
+    }
+    if (SceneObject* o = sceneObject()) {
+        for (Behaviour* b : o->GetComponents<Behaviour>()) {
+            if (b->isActiveAndEnabled()) {
+                Engine::Guard("OnPostRender", [b] { b->OnPostRender(); });
+            }
+        }
+    }
+}
+
+void Camera::RenderAll() {
+    std::vector<Camera*> cams = allCameras();
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    std::vector<Ref<Camera>> refs(cams.begin(), cams.end());
+    for (auto& c : refs) {
+        if (Camera* cam = c.get(); cam && cam->isActiveAndEnabled()) {
+            cam->Render();
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,4 @@
+#pragma once
+#include <cstdint>
+
+enum class AIActionType : int32_t { ChangeCommand = 1 };

@@ -1,0 +1,5 @@
+#pragma once
+// A named set of cells of the scenario (read by the game rules in the scripts).
+#include "hexmap/MapCells.h"
+
+class MapPoint : public MapCells {};

@@ -1,0 +1,4 @@
+#pragma once
+#include <cstdint>
+
+enum class VictoryOrDefeat : int32_t { Victory = 0, Defeat = 1 };
