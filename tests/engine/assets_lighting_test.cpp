@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/assets/Material.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math_printers.h"
@@ -10,6 +11,9 @@
 #include "engine/render/LightProbes.h"
 #include "engine/render/LightmapSettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/serial/ComponentTypes.h"
+#include "engine/serial/Instantiate.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -67,6 +71,39 @@ TEST_F(AssetsLighting, LightKeepsItsBakingOutput) {
     EXPECT_TRUE(light->bakingOutput().isBaked);
     ASSERT_EQ(Light::allLights().size(), 1u);
     EXPECT_EQ(Light::allLights()[0], light);
+}
+
+TEST_F(AssetsLighting, StoredFieldsSurviveACopy) {
+    ComponentTypes::Register<Renderer>("Renderer");
+    ComponentTypes::Register<Light>("Light");
+    SceneObject* o = SceneObject::Create("Rock");
+    auto* r = o->AddComponent<Renderer>();
+    auto shared = std::make_shared<Material>(nullptr);
+    r->setSharedMaterials({shared, nullptr});
+    r->setLightmapIndex(2);
+    r->setLightmapScaleOffset(Vec4(0.5f, 0.25f, 0.1f, 0.2f));
+    r->setRealtimeLightmapIndex(1);
+    auto* l = o->AddComponent<Light>();
+    l->setType(LightType::Directional);
+    LightBakingOutput out;
+    out.lightmapBakeType = LightmapBakeType::Baked;
+    out.isBaked = true;
+    out.occlusionMaskChannel = 0;
+    l->setBakingOutput(out);
+
+    SceneObject* copy = Instantiate(*o);
+    ASSERT_TRUE(copy);
+    auto* rc = copy->GetComponent<Renderer>();
+    auto* lc = copy->GetComponent<Light>();
+    ASSERT_TRUE(rc && lc);
+    EXPECT_EQ(rc->lightmapIndex(), 2);
+    EXPECT_EQ(rc->lightmapScaleOffset(), Vec4(0.5f, 0.25f, 0.1f, 0.2f));
+    EXPECT_EQ(rc->realtimeLightmapIndex(), 1);
+    EXPECT_EQ(rc->sharedMaterials().size(), 2u);
+    EXPECT_EQ(lc->type(), LightType::Directional);
+    EXPECT_EQ(lc->bakingOutput().lightmapBakeType, LightmapBakeType::Baked);
+    EXPECT_TRUE(lc->bakingOutput().isBaked);
+    EXPECT_EQ(lc->bakingOutput().occlusionMaskChannel, 0);
 }
 
 } // namespace

@@ -59,4 +59,19 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
     return materials_;
 }
 
+void Renderer::Visit(FieldVisitor& v) {
+    v.Field("materials", materials_);
+    if (v.loading()) {
+        owned_.assign(materials_.size(), false);
+    }
+    v.Field("lightmapIndex", lightmapIndex_);
+    v.Field("lightmapScaleOffset", lightmapScaleOffset_);
+    v.Field("realtimeLightmapIndex", realtimeLightmapIndex_);
+    v.Field("realtimeLightmapScaleOffset", realtimeLightmapScaleOffset_);
+    v.Field("sortingOrder", sortingOrder_);
+    v.Field("sortingLayerID", sortingLayerID_);
+    v.Field("receiveShadows", receiveShadows_);
+    v.Field("castShadows", castShadows_);
+}
+
 } // namespace engine

@@ -1,0 +1,711 @@
+#pragma once
+// Conversions between C++ values and Lua stack slots. Stack<T>::Push pushes and returns the number
+// of values pushed; Check converts the slot at an index (throwing lua::Error on a mismatch); Is
+// tests it for overload choice.
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+#include "lua/ClassInfo.h"
+#include "lua/Error.h"
+#include "lua/LuaApi.h"
+#include "lua/LuaRef.h"
+
+namespace lua {
+
+// A script byte buffer: a body with its length, a Lua string on the script side.
+struct Bytes {
+    std::string data;
+    Bytes() = default;
+    explicit Bytes(std::string d) : data(std::move(d)) {}
+    Bytes(const void* p, size_t n) : data(static_cast<const char*>(p), n) {}
+    size_t size() const { return data.size(); }
+};
+
+// The remaining arguments of a call, as a last parameter.
+struct VarArgs {
+    std::vector<LuaRef> values;
+};
+
+// Results pushed as several values rather than one table.
+struct MultiResult {
+    std::vector<LuaRef> values;
+};
+
+// What a slot holds, without converting it: for helpers that accept any value (IsDestroyed).
+struct ObjectProbe {
+    bool isObject = false;  // a bound object
+    bool destroyed = false; // a bound engine object whose object is gone
+    bool isNil = true;
+};
+
+// The value-type metatables the base script defines.
+enum class ValueKind { Vec2 = 0, Vec3, Vec4, Quat, Color, Rect, Count };
+
+namespace detail {
+
+[[noreturn]] void ArgError(lua_State* L, int index, const char* expected);
+std::string TypeNameAt(lua_State* L, int index);
+void PushObject(lua_State* L, engine::Object* o, const std::type_info& staticType);
+void PushPlain(lua_State* L, void* p, const std::type_info& type, std::shared_ptr<void> owner);
+void PushValueMeta(lua_State* L, ValueKind kind); // sets the metatable of the table on top
+bool HasValueMeta(lua_State* L, int index, ValueKind kind);
+const char* ClassNameOf(lua_State* L, const std::type_info& type);
+void PushStdFunction(lua_State* L, std::function<int(lua_State*)> fn);
+[[noreturn]] void DestroyedError(const Box* box);
+
+inline float FieldFloat(lua_State* L, int index, const char* key) {
+    lua_getfield(L, index, key);
+    const float v = static_cast<float>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    return v;
+}
+inline void SetField(lua_State* L, const char* key, float v) {
+    lua_pushnumber(L, v);
+    lua_setfield(L, -2, key);
+}
+
+template <class T> inline constexpr bool kIsEngineObject = std::is_base_of_v<engine::Object, T>;
+
+template <class T> T* CheckEnginePtr(lua_State* L, int index, bool allowNil) {
+    Box* box = ToBox(L, index);
+    if (!box || !box->cls->engineObject) {
+        if (allowNil && lua_isnoneornil(L, index)) {
+            return nullptr;
+        }
+        ArgError(L, index, ClassNameOf(L, typeid(T)));
+    }
+    engine::Object* o = box->handle.get();
+    if (!o) {
+        if (allowNil) {
+            return nullptr; // a destroyed object passed along reads as null
+        }
+        DestroyedError(box);
+    }
+    if (box->cls->Derives(typeid(T))) {
+        return static_cast<T*>(o);
+    }
+    // The box's class may be a registered base of the object's real type.
+    if (T* t2 = dynamic_cast<T*>(o)) {
+        return t2;
+    }
+    ArgError(L, index, ClassNameOf(L, typeid(T)));
+}
+
+template <class T> bool IsEngine(lua_State* L, int index) {
+    const int t = lua_type(L, index);
+    if (t == LUA_TNIL) {
+        return true;
+    }
+    Box* box = ToBox(L, index);
+    if (!box || !box->cls->engineObject) {
+        return false;
+    }
+    engine::Object* o = box->handle.get();
+    return !o || box->cls->Derives(typeid(T)) || dynamic_cast<T*>(o) != nullptr;
+}
+
+template <class T> T* CheckPlainPtr(lua_State* L, int index, bool allowNil) {
+    const int t = lua_type(L, index);
+    if ((t == LUA_TNIL || t == LUA_TNONE) && allowNil) {
+        return nullptr;
+    }
+    Box* box = ToBox(L, index);
+    if (box && !box->cls->engineObject) {
+        if (void* p = box->cls->CastTo(box->ptr, typeid(T))) {
+            return static_cast<T*>(p);
+        }
+    }
+    ArgError(L, index, ClassNameOf(L, typeid(T)));
+}
+
+template <class T> bool IsPlain(lua_State* L, int index, bool allowNil) {
+    if (lua_type(L, index) == LUA_TNIL) {
+        return allowNil;
+    }
+    Box* box = ToBox(L, index);
+    return box && !box->cls->engineObject && box->cls->Derives(typeid(T));
+}
+
+} // namespace detail
+
+template <class T, class Enable = void> struct Stack;
+
+// Types with their own partial specialisation below; every other class is a registered class.
+template <class T> struct HasOwnStack : std::false_type {};
+template <class T> struct HasOwnStack<engine::Ref<T>> : std::true_type {};
+template <class T> struct HasOwnStack<std::shared_ptr<T>> : std::true_type {};
+template <class T> struct HasOwnStack<std::optional<T>> : std::true_type {};
+template <class T> struct HasOwnStack<std::vector<T>> : std::true_type {};
+template <class K, class V> struct HasOwnStack<std::map<K, V>> : std::true_type {};
+template <class K, class V> struct HasOwnStack<std::unordered_map<K, V>> : std::true_type {};
+template <class... T> struct HasOwnStack<std::tuple<T...>> : std::true_type {};
+template <class F> struct HasOwnStack<std::function<F>> : std::true_type {};
+template <class T> inline constexpr bool kBoundClass = std::is_class_v<T> && !HasOwnStack<T>::value;
+
+// ---- registered classes -------------------------------------------------------------------------
+
+// By value or reference: engine objects by handle, plain classes shared (a pushed value is copied).
+template <class T> struct Stack<T, std::enable_if_t<kBoundClass<T>>> {
+    static int Push(lua_State* L, const T& v) {
+        if constexpr (detail::kIsEngineObject<T>) {
+            detail::PushObject(L, const_cast<T*>(&v), typeid(T));
+        } else {
+            auto copy = std::make_shared<T>(v);
+            detail::PushPlain(L, copy.get(), typeid(T), copy);
+        }
+        return 1;
+    }
+    static int Push(lua_State* L, T&& v) {
+        if constexpr (detail::kIsEngineObject<T>) {
+            detail::PushObject(L, &v, typeid(T));
+        } else {
+            auto moved = std::make_shared<T>(std::move(v));
+            detail::PushPlain(L, moved.get(), typeid(T), moved);
+        }
+        return 1;
+    }
+    static T& Check(lua_State* L, int index) {
+        if constexpr (detail::kIsEngineObject<T>) {
+            return *detail::CheckEnginePtr<T>(L, index, false);
+        } else {
+            return *detail::CheckPlainPtr<T>(L, index, false);
+        }
+    }
+    static bool Is(lua_State* L, int index) {
+        if (lua_type(L, index) == LUA_TNIL) {
+            return false;
+        }
+        if constexpr (detail::kIsEngineObject<T>) {
+            return detail::IsEngine<T>(L, index);
+        } else {
+            return detail::IsPlain<T>(L, index, false);
+        }
+    }
+    static const char* Name(lua_State* L) { return detail::ClassNameOf(L, typeid(T)); }
+};
+
+// Pointers: nil is null. Engine objects that are null or destroyed push as nil.
+template <class T> struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
+    using U = std::remove_const_t<T>;
+    static int Push(lua_State* L, T* v) {
+        if (!v) {
+            lua_pushnil(L);
+        } else if constexpr (detail::kIsEngineObject<U>) {
+            detail::PushObject(L, const_cast<U*>(v), typeid(U));
+        } else {
+            detail::PushPlain(L, const_cast<U*>(v), typeid(U), nullptr);
+        }
+        return 1;
+    }
+    static T* Check(lua_State* L, int index) {
+        if constexpr (detail::kIsEngineObject<U>) {
+            return detail::CheckEnginePtr<U>(L, index, true);
+        } else {
+            return detail::CheckPlainPtr<U>(L, index, true);
+        }
+    }
+    static bool Is(lua_State* L, int index) {
+        if constexpr (detail::kIsEngineObject<U>) {
+            return detail::IsEngine<U>(L, index);
+        } else {
+            return detail::IsPlain<U>(L, index, true);
+        }
+    }
+};
+
+template <class T> struct Stack<engine::Ref<T>> {
+    static int Push(lua_State* L, const engine::Ref<T>& v) { return Stack<T*>::Push(L, v.get()); }
+    static engine::Ref<T> Check(lua_State* L, int index) {
+        return engine::Ref<T>(Stack<T*>::Check(L, index));
+    }
+    static bool Is(lua_State* L, int index) { return Stack<T*>::Is(L, index); }
+};
+
+template <class T> struct Stack<std::shared_ptr<T>> {
+    static int Push(lua_State* L, const std::shared_ptr<T>& v) {
+        if (!v) {
+            lua_pushnil(L);
+        } else if constexpr (detail::kIsEngineObject<T>) {
+            detail::PushObject(L, v.get(), typeid(T));
+        } else {
+            detail::PushPlain(L, const_cast<std::remove_const_t<T>*>(v.get()), typeid(std::remove_const_t<T>),
+                              std::const_pointer_cast<std::remove_const_t<T>>(v));
+        }
+        return 1;
+    }
+    static std::shared_ptr<T> Check(lua_State* L, int index) {
+        if (lua_type(L, index) == LUA_TNIL || lua_type(L, index) == LUA_TNONE) {
+            return nullptr;
+        }
+        if constexpr (detail::kIsEngineObject<T>) {
+            T* p = detail::CheckEnginePtr<T>(L, index, true);
+            return p ? engine::Ref<T>(p).lock() : nullptr;
+        } else {
+            T* p = detail::CheckPlainPtr<T>(L, index, true);
+            Box* box = ToBox(L, index);
+            if (box->owner) {
+                return std::shared_ptr<T>(box->owner, p);
+            }
+            return std::shared_ptr<T>(std::shared_ptr<void>(), p); // borrowed
+        }
+    }
+    static bool Is(lua_State* L, int index) { return Stack<T*>::Is(L, index); }
+};
+
+// ---- scalars ------------------------------------------------------------------------------------
+
+template <> struct Stack<bool> {
+    static int Push(lua_State* L, bool v) {
+        lua_pushboolean(L, v ? 1 : 0);
+        return 1;
+    }
+    static bool Check(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
+    static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TBOOLEAN; }
+};
+
+template <class T> struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static int Push(lua_State* L, T v) {
+        lua_pushnumber(L, static_cast<lua_Number>(v));
+        return 1;
+    }
+    static T Check(lua_State* L, int index) {
+        // lua_tonumber gives 0 for what is not a number (numeric strings convert, as in Lua).
+        const lua_Number n = lua_tonumber(L, index);
+        if (n == 0 && !lua_isnumber(L, index)) {
+            detail::ArgError(L, index, "number");
+        }
+        if (!(n >= static_cast<lua_Number>(std::numeric_limits<T>::lowest()) &&
+              n <= static_cast<lua_Number>(std::numeric_limits<T>::max()))) {
+            detail::ArgError(L, index, "number in range");
+        }
+        return static_cast<T>(n);
+    }
+    // Integral numbers only: Random(int, int) wins over Random(float, float) for whole numbers.
+    static bool Is(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TNUMBER) {
+            return false;
+        }
+        const lua_Number n = lua_tonumber(L, index);
+        return std::floor(n) == n && n >= static_cast<lua_Number>(std::numeric_limits<T>::lowest()) &&
+               n <= static_cast<lua_Number>(std::numeric_limits<T>::max());
+    }
+};
+
+template <class T> struct Stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static int Push(lua_State* L, T v) {
+        lua_pushnumber(L, static_cast<lua_Number>(v));
+        return 1;
+    }
+    static T Check(lua_State* L, int index) {
+        const lua_Number n = lua_tonumber(L, index);
+        if (n == 0 && !lua_isnumber(L, index)) {
+            detail::ArgError(L, index, "number");
+        }
+        return static_cast<T>(n);
+    }
+    static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER; }
+};
+
+template <class T> struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static int Push(lua_State* L, T v) {
+        lua_pushnumber(L, static_cast<lua_Number>(static_cast<std::underlying_type_t<T>>(v)));
+        return 1;
+    }
+    static T Check(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TNUMBER) {
+            detail::ArgError(L, index, "enumeration value");
+        }
+        return static_cast<T>(static_cast<std::underlying_type_t<T>>(lua_tonumber(L, index)));
+    }
+    static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER; }
+};
+
+// Texts: nil reads as the empty text; numbers convert.
+template <> struct Stack<std::string> {
+    static int Push(lua_State* L, const std::string& v) {
+        lua_pushlstring(L, v.data(), v.size());
+        return 1;
+    }
+    static std::string Check(lua_State* L, int index) {
+        const int t = lua_type(L, index);
+        if (t == LUA_TNIL || t == LUA_TNONE) {
+            return {};
+        }
+        if (t != LUA_TSTRING && t != LUA_TNUMBER) {
+            detail::ArgError(L, index, "string");
+        }
+        size_t n = 0;
+        const char* s = lua_tolstring(L, index, &n);
+        return std::string(s, n);
+    }
+    static bool Is(lua_State* L, int index) {
+        const int t = lua_type(L, index);
+        return t == LUA_TSTRING || t == LUA_TNIL;
+    }
+};
+
+template <> struct Stack<std::string_view> {
+    static int Push(lua_State* L, std::string_view v) {
+        lua_pushlstring(L, v.data(), v.size());
+        return 1;
+    }
+    // Valid while the argument stays on the stack (the call's duration).
+    static std::string_view Check(lua_State* L, int index) {
+        const int t = lua_type(L, index);
+        if (t == LUA_TNIL || t == LUA_TNONE) {
+            return {};
+        }
+        if (t != LUA_TSTRING && t != LUA_TNUMBER) {
+            detail::ArgError(L, index, "string");
+        }
+        size_t n = 0;
+        const char* s = lua_tolstring(L, index, &n);
+        return std::string_view(s, n);
+    }
+    static bool Is(lua_State* L, int index) { return Stack<std::string>::Is(L, index); }
+};
+
+template <> struct Stack<const char*> {
+    static int Push(lua_State* L, const char* v) {
+        if (v) {
+            lua_pushstring(L, v);
+        } else {
+            lua_pushnil(L);
+        }
+        return 1;
+    }
+    static const char* Check(lua_State* L, int index) {
+        const int t = lua_type(L, index);
+        if (t == LUA_TNIL || t == LUA_TNONE) {
+            return nullptr;
+        }
+        if (t != LUA_TSTRING && t != LUA_TNUMBER) {
+            detail::ArgError(L, index, "string");
+        }
+        return lua_tostring(L, index);
+    }
+    static bool Is(lua_State* L, int index) { return Stack<std::string>::Is(L, index); }
+};
+
+template <> struct Stack<Bytes> {
+    static int Push(lua_State* L, const Bytes& v) {
+        lua_pushlstring(L, v.data.data(), v.data.size());
+        return 1;
+    }
+    static Bytes Check(lua_State* L, int index) { return Bytes(Stack<std::string>::Check(L, index)); }
+    static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING; }
+};
+
+template <> struct Stack<LuaRef> {
+    static int Push(lua_State* L, const LuaRef& v) {
+        v.Push(L);
+        return 1;
+    }
+    static LuaRef Check(lua_State* L, int index) { return LuaRef(L, index); }
+    static bool Is(lua_State*, int) { return true; }
+};
+
+template <> struct Stack<VarArgs> {
+    static VarArgs Check(lua_State* L, int index) {
+        VarArgs out;
+        const int top = lua_gettop(L);
+        for (int i = index; i <= top; ++i) {
+            out.values.emplace_back(L, i);
+        }
+        return out;
+    }
+    static bool Is(lua_State*, int) { return true; }
+};
+
+template <> struct Stack<MultiResult> {
+    static int Push(lua_State* L, const MultiResult& v) {
+        luaL_checkstack(L, static_cast<int>(v.values.size()) + 1, "too many results");
+        for (const LuaRef& r : v.values) {
+            r.Push(L);
+        }
+        return static_cast<int>(v.values.size());
+    }
+};
+
+template <> struct Stack<ObjectProbe> {
+    static ObjectProbe Check(lua_State* L, int index) {
+        ObjectProbe p;
+        p.isNil = lua_isnoneornil(L, index);
+        if (Box* box = ToBox(L, index)) {
+            p.isObject = true;
+            p.destroyed = box->cls->engineObject && !box->handle.get();
+        }
+        return p;
+    }
+    static bool Is(lua_State*, int) { return true; }
+};
+
+// ---- value types: Lua tables with the base script's metatables ---------------------------------
+
+template <> struct Stack<engine::Vec2> {
+    static int Push(lua_State* L, const engine::Vec2& v) {
+        lua_createtable(L, 0, 2);
+        detail::SetField(L, "x", v.x);
+        detail::SetField(L, "y", v.y);
+        detail::PushValueMeta(L, ValueKind::Vec2);
+        return 1;
+    }
+    static engine::Vec2 Check(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TTABLE) {
+            detail::ArgError(L, index, "Vector2");
+        }
+        return {detail::FieldFloat(L, index, "x"), detail::FieldFloat(L, index, "y")};
+    }
+    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Vec2); }
+};
+
+template <> struct Stack<engine::Vec3> {
+    static int Push(lua_State* L, const engine::Vec3& v) {
+        lua_createtable(L, 0, 3);
+        detail::SetField(L, "x", v.x);
+        detail::SetField(L, "y", v.y);
+        detail::SetField(L, "z", v.z);
+        detail::PushValueMeta(L, ValueKind::Vec3);
+        return 1;
+    }
+    static engine::Vec3 Check(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TTABLE) {
+            detail::ArgError(L, index, "Vector3");
+        }
+        return {detail::FieldFloat(L, index, "x"), detail::FieldFloat(L, index, "y"),
+                detail::FieldFloat(L, index, "z")};
+    }
+    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Vec3); }
+};
+
+template <> struct Stack<engine::Vec4> {
+    static int Push(lua_State* L, const engine::Vec4& v) {
+        lua_createtable(L, 0, 4);
+        detail::SetField(L, "x", v.x);
+        detail::SetField(L, "y", v.y);
+        detail::SetField(L, "z", v.z);
+        detail::SetField(L, "w", v.w);
+        detail::PushValueMeta(L, ValueKind::Vec4);
+        return 1;
+    }
+    static engine::Vec4 Check(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TTABLE) {
+            detail::ArgError(L, index, "Vector4");
+        }
+        return {detail::FieldFloat(L, index, "x"), detail::FieldFloat(L, index, "y"),
+                detail::FieldFloat(L, index, "z"), detail::FieldFloat(L, index, "w")};
+    }
+    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Vec4); }
+};
+
+template <> struct Stack<engine::Quat> {
+    static int Push(lua_State* L, const engine::Quat& v) {
+        lua_createtable(L, 0, 4);
+        detail::SetField(L, "x", v.x);
+        detail::SetField(L, "y", v.y);
+        detail::SetField(L, "z", v.z);
+        detail::SetField(L, "w", v.w);
+        detail::PushValueMeta(L, ValueKind::Quat);
+        return 1;
+    }
+    static engine::Quat Check(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TTABLE) {
+            detail::ArgError(L, index, "Quaternion");
+        }
+        return {detail::FieldFloat(L, index, "x"), detail::FieldFloat(L, index, "y"),
+                detail::FieldFloat(L, index, "z"), detail::FieldFloat(L, index, "w")};
+    }
+    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Quat); }
+};
+
+template <> struct Stack<engine::Color> {
+    static int Push(lua_State* L, const engine::Color& v) {
+        lua_createtable(L, 0, 4);
+        detail::SetField(L, "r", v.r);
+        detail::SetField(L, "g", v.g);
+        detail::SetField(L, "b", v.b);
+        detail::SetField(L, "a", v.a);
+        detail::PushValueMeta(L, ValueKind::Color);
+        return 1;
+    }
+    static engine::Color Check(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TTABLE) {
+            detail::ArgError(L, index, "Color");
+        }
+        return {detail::FieldFloat(L, index, "r"), detail::FieldFloat(L, index, "g"),
+                detail::FieldFloat(L, index, "b"), detail::FieldFloat(L, index, "a")};
+    }
+    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Color); }
+};
+
+template <> struct Stack<engine::Rect> {
+    static int Push(lua_State* L, const engine::Rect& v) {
+        lua_createtable(L, 0, 4);
+        detail::SetField(L, "x", v.x);
+        detail::SetField(L, "y", v.y);
+        detail::SetField(L, "width", v.width);
+        detail::SetField(L, "height", v.height);
+        detail::PushValueMeta(L, ValueKind::Rect);
+        return 1;
+    }
+    static engine::Rect Check(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TTABLE) {
+            detail::ArgError(L, index, "Rect");
+        }
+        return {detail::FieldFloat(L, index, "x"), detail::FieldFloat(L, index, "y"),
+                detail::FieldFloat(L, index, "width"), detail::FieldFloat(L, index, "height")};
+    }
+    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Rect); }
+};
+
+// ---- containers ---------------------------------------------------------------------------------
+
+template <class T> struct Stack<std::optional<T>> {
+    static int Push(lua_State* L, const std::optional<T>& v) {
+        if (!v) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Stack<T>::Push(L, *v);
+    }
+    static std::optional<T> Check(lua_State* L, int index) {
+        if (lua_isnoneornil(L, index)) {
+            return std::nullopt;
+        }
+        return Stack<T>::Check(L, index);
+    }
+    static bool Is(lua_State* L, int index) { return lua_isnil(L, index) || Stack<T>::Is(L, index); }
+};
+
+template <class T> struct Stack<std::vector<T>> {
+    static int Push(lua_State* L, const std::vector<T>& v) {
+        lua_createtable(L, static_cast<int>(v.size()), 0);
+        int i = 1;
+        for (const auto& e : v) {
+            Stack<T>::Push(L, e);
+            lua_rawseti(L, -2, i++);
+        }
+        return 1;
+    }
+    static std::vector<T> Check(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TTABLE) {
+            detail::ArgError(L, index, "table");
+        }
+        if (index < 0) {
+            index = lua_gettop(L) + index + 1;
+        }
+        std::vector<T> out;
+        const int n = static_cast<int>(lua_objlen(L, index));
+        out.reserve(static_cast<size_t>(n));
+        for (int i = 1; i <= n; ++i) {
+            lua_rawgeti(L, index, i);
+            out.push_back(Stack<T>::Check(L, -1));
+            lua_pop(L, 1);
+        }
+        return out;
+    }
+    static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TTABLE; }
+};
+
+template <class M> struct MapStack {
+    using K = typename M::key_type;
+    using V = typename M::mapped_type;
+    static int Push(lua_State* L, const M& m) {
+        lua_createtable(L, 0, static_cast<int>(m.size()));
+        for (const auto& [k, v] : m) {
+            Stack<K>::Push(L, k);
+            Stack<V>::Push(L, v);
+            lua_rawset(L, -3);
+        }
+        return 1;
+    }
+    static M Check(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TTABLE) {
+            detail::ArgError(L, index, "table");
+        }
+        if (index < 0) {
+            index = lua_gettop(L) + index + 1;
+        }
+        M out;
+        lua_pushnil(L);
+        while (lua_next(L, index) != 0) {
+            lua_pushvalue(L, -2); // keep the key intact for lua_next
+            K k = Stack<K>::Check(L, -1);
+            out[std::move(k)] = Stack<V>::Check(L, -2);
+            lua_pop(L, 2);
+        }
+        return out;
+    }
+    static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TTABLE; }
+};
+template <class K, class V> struct Stack<std::map<K, V>> : MapStack<std::map<K, V>> {};
+template <class K, class V> struct Stack<std::unordered_map<K, V>> : MapStack<std::unordered_map<K, V>> {};
+
+template <class... T> struct Stack<std::tuple<T...>> {
+    static int Push(lua_State* L, const std::tuple<T...>& v) {
+        return std::apply([L](const T&... e) { return (0 + ... + Stack<T>::Push(L, e)); }, v);
+    }
+};
+
+// Script functions as C++ callbacks (delegates). nil is an empty function. A Lua error inside the
+// callback comes back as lua::Error.
+template <class R, class... A> struct Stack<std::function<R(A...)>> {
+    static int Push(lua_State* L, const std::function<R(A...)>& fn) {
+        if (!fn) {
+            lua_pushnil(L);
+            return 1;
+        }
+        detail::PushStdFunction(L, [fn](lua_State* S) -> int {
+            auto call = [&]<size_t... I>(std::index_sequence<I...>)->int {
+                if constexpr (std::is_void_v<R>) {
+                    fn(Stack<std::remove_cvref_t<A>>::Check(S, static_cast<int>(I) + 1)...);
+                    return 0;
+                } else {
+                    return Stack<std::remove_cvref_t<R>>::Push(
+                        S, fn(Stack<std::remove_cvref_t<A>>::Check(S, static_cast<int>(I) + 1)...));
+                }
+            };
+            return call(std::index_sequence_for<A...>{});
+        });
+        return 1;
+    }
+    static std::function<R(A...)> Check(lua_State* L, int index) {
+        if (lua_isnoneornil(L, index)) {
+            return {};
+        }
+        if (lua_type(L, index) != LUA_TFUNCTION) {
+            detail::ArgError(L, index, "function");
+        }
+        auto ref = std::make_shared<LuaRef>(L, index);
+        return [ref](A... args) -> R {
+            std::vector<LuaRef> results = ref->Call(args...);
+            if constexpr (!std::is_void_v<R>) {
+                if (results.empty()) {
+                    return R{};
+                }
+                return results.front().template As<R>();
+            }
+        };
+    }
+    static bool Is(lua_State* L, int index) {
+        return lua_isnil(L, index) || lua_type(L, index) == LUA_TFUNCTION;
+    }
+};
+
+} // namespace lua
+
+#include "lua/LuaRefCall.h"
