@@ -197,3 +197,16 @@ TEST_F(SerialInstantiateTest, BrokenSceneLeavesTheCurrentSceneAlone) {
 }
 
 } // namespace
+
+TEST_F(SerialInstantiateTest, CloneOfLiveObjectSharesItsAssetsNamedOrNot) {
+    SceneObject* o = SceneObject::Create("Holder");
+    auto* h = o->AddComponent<MeshHolder>();
+    h->mesh = std::make_shared<Mesh>(); // made in code: no bundle knows it
+    h->shared = h->mesh;
+    SceneObject* copy = Instantiate(*o);
+    ASSERT_NE(copy, nullptr);
+    auto* ch = copy->GetComponent<MeshHolder>();
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->mesh, h->mesh) << "a copy keeps the same asset, not a re-made or dropped one";
+    EXPECT_EQ(ch->shared, h->mesh);
+}

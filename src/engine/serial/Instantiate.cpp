@@ -28,6 +28,7 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent, bool wo
     TemplateReader reader(original.name());
     reader.SetNameSuffix(kCloneSuffix);
     reader.SetOutside(&writer.outside());
+    reader.SetKeptAssets(&writer.keptAssets());
     if (!parent || worldPositionStays) {
         reader.SetBeforeActivate([&](SceneObject* copy) {
             Transform* t = copy->transform();

@@ -156,6 +156,11 @@ void JsonReader::AssetRef(const char* name, std::shared_ptr<Object>& v, const st
         return;
     }
     const std::string typeName = AssetResolver::TypeName(type);
+    if (auto k = j->find("kept"); k != j->end()) {
+        const size_t i = k->is_number_unsigned() ? k->get<size_t>() : SIZE_MAX;
+        v = kept_ && i < kept_->size() ? (*kept_)[i] : nullptr;
+        return;
+    }
     if (auto in = j->find("inline"); in != j->end()) {
         const AssetResolver::InlineCodec* codec =
             in->is_string() ? AssetResolver::FindInline(in->get<std::string>()) : nullptr;

@@ -19,6 +19,9 @@ public:
     // `context` starts every warning (for example "'Hero' Mover").
     JsonReader(const Json& source, RefReader refs, std::string context);
 
+    // The list a live clone's writer kept its assets in ({"kept": index}).
+    void SetKeptAssets(const std::vector<std::shared_ptr<Object>>* kept) { kept_ = kept; }
+
     bool loading() const override { return true; }
     void Int(const char* name, int64_t& v) override;
     void Float(const char* name, double& v) override;
@@ -45,6 +48,7 @@ private:
     void Mismatch(const char* name, const char* expected);
     std::vector<Frame> stack_;
     RefReader refs_;
+    const std::vector<std::shared_ptr<Object>>* kept_ = nullptr;
     std::string context_;
     size_t lastIndex_ = 0;
 };

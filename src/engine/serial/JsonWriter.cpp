@@ -71,6 +71,13 @@ void JsonWriter::AssetRef(const char* name, std::shared_ptr<Object>& v, const st
         Put(name, nullptr);
         return;
     }
+    if (kept_) {
+        Json j = Json::object();
+        j["kept"] = kept_->size();
+        kept_->push_back(v);
+        Put(name, std::move(j));
+        return;
+    }
     if (auto inlineType = AssetResolver::InlineTypeFor(*a)) {
         Json j = Json::object();
         j["inline"] = *inlineType;

@@ -32,6 +32,11 @@ public:
     bool BeginList(const char* name, size_t& count, bool& isNone) override;
     void EndList() override;
 
+    // When set, assets are kept by pointer in this list and stored as {"kept": index}: a copy of a
+    // live object shares its original's assets, named or not (only a reader given the same list
+    // understands the form).
+    void KeepAssetsIn(std::vector<std::shared_ptr<Object>>* kept) { kept_ = kept; }
+
     // NaN and infinities have no JSON number: they are stored as "NaN", "Infinity", "-Infinity".
     static Json Number(double v);
 
@@ -39,6 +44,7 @@ private:
     Json& Put(const char* name, Json value);
     std::vector<Json*> stack_;
     RefWriter refs_;
+    std::vector<std::shared_ptr<Object>>* kept_ = nullptr;
 };
 
 } // namespace engine

@@ -170,6 +170,7 @@ SceneObject* TemplateReader::BuildObject(const Json& j, Transform* parent, bool 
             // Transforms load at once: a child's pose is then set before it has children to update.
             JsonReader r(
                 *f, [this](const Json& ref) { return Resolve(ref); }, source_ + ": '" + name + "' transform");
+            r.SetKeptAssets(kept_);
             try {
                 if (tt) {
                     ComponentTypes::VisitComponent(*tt, *o->transform(), r);
@@ -266,6 +267,7 @@ std::vector<SceneObject*> TemplateReader::Build(const Json& objects, Transform* 
         }
         try {
             JsonReader r(*p.fields, refs, source_ + ": " + p.context);
+            r.SetKeptAssets(kept_);
             ComponentTypes::VisitComponent(*p.type, *c, r);
         } catch (const std::exception& e) {
             Log::Error(source_ + ": loading " + p.context + ": " + e.what());

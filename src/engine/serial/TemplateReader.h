@@ -24,6 +24,8 @@ public:
 
     // Objects referenced as {"outside": index} (cloning a live object).
     void SetOutside(const std::vector<Ref<Object>>* outside) { outside_ = outside; }
+    // Assets a live clone's writer kept by pointer.
+    void SetKeptAssets(const std::vector<std::shared_ptr<Object>>* kept) { kept_ = kept; }
     // Roots get this appended to their names ("(Clone)" for copies).
     void SetNameSuffix(std::string suffix) { suffix_ = std::move(suffix); }
     // Called for each root after it was built and parented, before it takes its active flag.
@@ -52,6 +54,7 @@ private:
     std::string source_;
     std::string suffix_;
     const std::vector<Ref<Object>>* outside_ = nullptr;
+    const std::vector<std::shared_ptr<Object>>* kept_ = nullptr;
     std::function<void(SceneObject*)> beforeActivate_;
     std::unordered_map<int64_t, Ref<Object>> byId_;
     std::vector<Pending> pending_;

@@ -75,6 +75,9 @@ TemplateWriter::Json TemplateWriter::Write(const SceneObject& o) {
     Json& tf = tj["fields"];
     {
         JsonWriter w(tf, refs);
+        if (keepOutside_) {
+            w.KeepAssetsIn(&keptAssets_);
+        }
         if (tt->type == typeid(Transform)) {
             ComponentTypes::VisitTransform(*t, w);
         } else {
@@ -101,6 +104,9 @@ TemplateWriter::Json TemplateWriter::Write(const SceneObject& o) {
         Json& fields = cj["fields"];
         try {
             JsonWriter w(fields, refs);
+            if (keepOutside_) {
+                w.KeepAssetsIn(&keptAssets_);
+            }
             ComponentTypes::VisitComponent(*ct, *c, w);
         } catch (const std::exception& e) {
             Log::Error("saving " + ct->name + " of '" + o.name() + "': " + e.what());

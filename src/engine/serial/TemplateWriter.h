@@ -30,6 +30,8 @@ public:
     Json SaveObjects(const std::vector<const SceneObject*>& roots);
 
     const std::vector<Ref<Object>>& outside() const { return outside_; }
+    // With keepOutside, the assets the saved fields hold, by pointer.
+    const std::vector<std::shared_ptr<Object>>& keptAssets() const { return keptAssets_; }
 
 private:
     void Number(const SceneObject& o);
@@ -41,6 +43,7 @@ private:
     std::unordered_map<const Object*, int64_t> ids_;
     std::unordered_map<const Object*, size_t> outsideIndex_;
     std::vector<Ref<Object>> outside_;
+    std::vector<std::shared_ptr<Object>> keptAssets_;
 };
 
 } // namespace engine
