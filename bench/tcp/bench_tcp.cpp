@@ -1,13 +1,21 @@
 // Receiving 256-byte frames from a loopback server: through TcpClient (I/O threads, the locked queue
 // and UnpackAll into an unpack callback) against a plain blocking socket loop reading the same frames
 // on the calling thread. Each iteration takes 1000 frames; compare items per second.
+//
+// BM_TcpClientLuaUnpack is the game's own path: a script owns the client, calls UnpackAll and reads
+// each body in its Lua unpack function. Goal: at least half the raw loop's frames per second.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "lua/FileFinder.h"
+#include "lua/Registry.h"
+#include "lua/State.h"
 #include "net/TcpClient.h"
+#include "net/lua_net.h"
 #include "net/net_server.h"
 
 namespace {
@@ -77,6 +85,58 @@ void BM_TcpClientUnpackAll(benchmark::State& state) {
     state.SetBytesProcessed(frames * static_cast<int64_t>(kBody + 2));
 }
 BENCHMARK(BM_TcpClientUnpackAll)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The script side: the unpack function touches the body (its last byte) like a reader would.
+constexpr const char* kScript = R"lua(
+frames, checksum, connected = 0, 0, false
+client = Ostrel.TcpClient()
+client:RegisterMessageUnPack(function(buffer, length)
+    checksum = checksum + buffer:byte(length)
+    frames = frames + 1
+end)
+function connect(port)
+    client:Connect('127.0.0.1', port, function(ok) connected = ok end)
+end
+function wait_connected(seconds)
+    local until_ = os.clock() + seconds
+    while not connected and os.clock() < until_ do client:UnpackAll() end
+    return connected
+end
+function pump(count)
+    local target = frames + count
+    while frames < target do client:UnpackAll() end
+    return frames
+end
+)lua";
+
+void BM_TcpClientLuaUnpack(benchmark::State& state) {
+    engine::Log::SetEcho(false);
+    FrameFeeder feeder;
+    int64_t frames = 0;
+    {
+        engine::Engine engine;
+        lua::FileFinder finder;
+        lua::State lua;
+        RegisterNet(lua.registry());
+        lua.DoString(kScript, "bench_tcp");
+        lua.CallFunction("connect", {feeder.port()});
+        auto ok = lua.CallFunction("wait_connected", {5});
+        if (!ok || ok->empty() || !ok->front().ToBool()) {
+            state.SkipWithError("no connection");
+            return;
+        }
+        lua::LuaRef pump = lua.GetFunction("pump");
+        for (auto _ : state) {
+            pump.Call(kBatch);
+        }
+        frames = static_cast<int64_t>(lua::LuaRef::Global(lua.L(), "frames").ToNumber());
+        lua.DoString("client:Close() client = nil");
+        lua.Collect();
+    }
+    state.SetItemsProcessed(frames);
+    state.SetBytesProcessed(frames * static_cast<int64_t>(kBody + 2));
+}
+BENCHMARK(BM_TcpClientLuaUnpack)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 bool ReadExactly(int fd, std::uint8_t* into, std::size_t count) {
     std::size_t done = 0;

@@ -26,10 +26,24 @@ AtomicFile::FaultHook& Hook() {
     return hook;
 }
 
+std::error_code& FaultCode() {
+    static std::error_code code = std::make_error_code(std::errc::io_error);
+    return code;
+}
+
+thread_local std::error_code t_lastError;
+
 const bool kResetRegistered = [] {
-    engine::Engine::AddResetHook([] { AtomicFile::SetFaultHook(nullptr); });
+    engine::Engine::AddResetHook([] {
+        AtomicFile::SetFaultHook(nullptr);
+        AtomicFile::SetFaultCode(std::make_error_code(std::errc::io_error));
+    });
     return true;
 }();
+
+std::error_code ErrnoCode(int value) {
+    return std::error_code(value != 0 ? value : EIO, std::generic_category());
+}
 
 void SetError(std::string* error, std::string text) {
     if (error) {
@@ -44,6 +58,24 @@ void AtomicFile::SetFaultHook(FaultHook hook) {
     Hook() = std::move(hook);
 }
 
+void AtomicFile::SetFaultCode(std::error_code code) {
+    std::lock_guard lock(HookMutex());
+    FaultCode() = code;
+}
+
+std::error_code AtomicFile::LastError() {
+    return t_lastError;
+}
+
+bool AtomicFile::Fail(std::error_code code) {
+    t_lastError = code;
+    return false;
+}
+
+bool AtomicFile::Replace(const std::string& temp, const std::string& path, std::string* error) {
+    return Commit(temp, path, error);
+}
+
 std::string AtomicFile::TempNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     return path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
@@ -51,18 +83,22 @@ std::string AtomicFile::TempNameFor(const std::string& path) {
 
 bool AtomicFile::Commit(const std::string& temp, const std::string& path, std::string* error) {
     FaultHook hook;
+    std::error_code faultCode;
     {
         std::lock_guard lock(HookMutex());
         hook = Hook();
+        faultCode = FaultCode();
     }
     std::error_code ec;
     if (hook && hook(path)) {
         fs::remove(temp, ec);
+        t_lastError = faultCode;
         SetError(error, "injected write failure: " + path);
         return false;
     }
     fs::rename(temp, path, ec);
     if (ec) {
+        t_lastError = ec;
         SetError(error, "cannot rename into " + path + ": " + ec.message());
         std::error_code ignored;
         fs::remove(temp, ignored);
@@ -75,6 +111,7 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     const std::string temp = TempNameFor(path);
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
+        t_lastError = ErrnoCode(errno);
         SetError(error, "cannot create " + temp + ": " + std::strerror(errno));
         return false;
     }
@@ -82,6 +119,7 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     const int writeErrno = errno;
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
+        t_lastError = ErrnoCode(written ? errno : writeErrno);
         SetError(error, "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno));
         std::error_code ignored;
         fs::remove(temp, ignored);
@@ -95,6 +133,7 @@ bool AtomicFile::Copy(const std::string& from, const std::string& to, std::strin
     std::error_code ec;
     fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
     if (ec) {
+        t_lastError = ec;
         SetError(error, "cannot copy " + from + " to " + to + ": " + ec.message());
         std::error_code ignored;
         fs::remove(temp, ignored);
