@@ -2,9 +2,17 @@
 // small scene for a few frames, headless, and exits.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/lua_app.h"
+#include "common/lua_common.h"
+#include "content/lua_content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "lua/EngineBindings.h"
+#include "lua/Registry.h"
+#include "net/lua_net.h"
+#include "platform/lua_platform.h"
 
 namespace {
 
@@ -20,6 +28,13 @@ public:
 };
 
 } // namespace
+
+// Every folder's script-visible surface, in registration order: a class's base comes before it
+// (the engine's classes first). Called explicitly: a self-registering static would be dropped by
+// the static-library link.
+std::vector<lua::Registrar> Registrars() {
+    return {lua::RegisterEngine, RegisterCommon, RegisterContent, RegisterApp, RegisterNet, RegisterPlatform};
+}
 
 int main(int argc, char** argv) {
     int frames = 10;

@@ -6,20 +6,40 @@
 #include <vector>
 
 #include "app/AppFacade.h"
+#include "app/ManagerName.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 class IView;
+
+namespace Brimwork {
+class SoundManager;
+class TimerManager;
+} // namespace Brimwork
+namespace Brimwork {
+class ResourceManager;
+}
 
 class Base : public engine::Behaviour {
 public:
     std::string typeName() const override { return "Base"; }
 
     AppFacade& facade();
+    // The asset-bundle manager "ResourceManager" (defined with it, in src/bundles).
+    Brimwork::ResourceManager* ResManager();
 
     // Registers `view` for the names with the controller; an empty list does nothing.
     void RegisterMessage(IView* view, const std::vector<std::string>& names);
     void RemoveMessage(IView* view, const std::vector<std::string>& names);
+
+    // The script services' managers. Templates, so that this library links without theirs: the
+    // caller includes the manager's header ("script/SoundManager.h", "script/TimerManager.h").
+    template <class T = Brimwork::SoundManager> T* SoundManager() {
+        return CachedManager<T>(m_SoundMgr, ManagerName::Sound);
+    }
+    template <class T = Brimwork::TimerManager> T* TimerManager() {
+        return CachedManager<T>(m_TimerMgr, ManagerName::Timer);
+    }
 
 protected:
     // The manager under `name`, through `cache`, asked again from the facade when the cache is
@@ -32,4 +52,7 @@ protected:
     }
 
     AppFacade* m_Facade = nullptr;
+    engine::Ref<Brimwork::SoundManager> m_SoundMgr;
+    engine::Ref<Brimwork::TimerManager> m_TimerMgr;
+    engine::Ref<Brimwork::ResourceManager> m_ResMgr;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/assets/Asset.h"
 #include "engine/core/Component.h"
 #include "lua/LuaApi.h"
 
@@ -778,6 +779,11 @@ void Registry::PushObject(lua_State* L, engine::Object* o, const std::type_info&
     Box* b = new (mem) Box();
     b->cls = cls;
     b->handle = handle;
+    // Assets have no scene to own them: a script that holds one (a texture it made, a sprite it
+    // was handed) keeps it alive until the script lets go of it.
+    if (dynamic_cast<engine::Asset*>(o)) {
+        b->owner = o->shared_from_this();
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatableRef);
     lua_setmetatable(L, -2);
     lua_pushlightuserdata(L, o);

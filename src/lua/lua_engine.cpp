@@ -1,5 +1,7 @@
 // The script-visible surface of the engine.
+#include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
+#include "engine/serial/ComponentTypes.h"
 #include "engine/system/Random.h"
 #include "lua/EngineBindings.h"
 #include "lua/LuaApi.h"
@@ -23,9 +26,12 @@ using engine::SceneObject;
 using engine::Transform;
 using engine::Vec3;
 
-// The class a script names: a class table (its "__name") or a text, full or short.
+// The class a script names: a class table (its "__name"), a System.Type or a text, full or short.
 const ClassInfo* ClassArg(lua_State* L, int index) {
     Registry* reg = Registry::Of(L);
+    if (Box* b = ToBox(L, index); b && !b->cls->engineObject && *b->cls->type == typeid(TypeHandle)) {
+        return static_cast<const TypeHandle*>(b->ptr)->info;
+    }
     std::string name;
     if (lua_istable(L, index)) {
         lua_pushstring(L, "__name");
@@ -131,6 +137,35 @@ int GetComponentInChildren(lua_State* L) {
     return 1;
 }
 
+// Adds a component of a class the template registry can make: every engine component type once
+// engine::RegisterEngineComponentTypes ran, and what other folders register. A derived transform
+// (RectTransform) replaces the object's transform, which is how UI objects get theirs.
+int AddComponent(lua_State* L) {
+    SceneObject* so = SelfObject(L);
+    if (!so) {
+        return luaL_error(L, "AddComponent: the object is destroyed or not a scene object");
+    }
+    const ClassInfo* want = ClassArg(L, 2);
+    const engine::ComponentType* type = want ? engine::ComponentTypes::Find(want->fullName) : nullptr;
+    if (!type || type->type != std::type_index(*want->type)) {
+        const char* named = want ? want->fullName.c_str()
+                                 : (lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2));
+        return luaL_error(L, "AddComponent: %s is not a component type that can be added", named);
+    }
+    Component* added = nullptr;
+    std::shared_ptr<Component> made = type->make();
+    if (auto t = std::dynamic_pointer_cast<Transform>(made)) {
+        Transform* current = so->transform();
+        const bool keep = type->type == std::type_index(typeid(Transform)) ||
+                          std::type_index(typeid(*current)) == type->type;
+        added = keep ? current : so->ReplaceTransform(std::move(t));
+    } else {
+        added = so->AddComponent(std::move(made));
+    }
+    Registry::Of(L)->PushObject(L, added, typeid(Component));
+    return 1;
+}
+
 void RegisterObjects(Registry& reg) {
     reg.Extend<engine::Object>()
         .Static("Destroy", [](engine::Object* o) { engine::Engine::Destroy(o); })
@@ -151,6 +186,7 @@ void RegisterObjects(Registry& reg) {
         .Property("gameObject", [](SceneObject& o) { return &o; })
         .Method("SetActive", &SceneObject::SetActive)
         .Method("CompareTag", &SceneObject::CompareTag)
+        .RawMethod("AddComponent", AddComponent)
         .RawMethod("GetComponent", GetComponent)
         .RawMethod("GetComponents", GetComponents)
         .RawMethod("GetComponentInChildren", GetComponentInChildren)
@@ -407,6 +443,8 @@ void RegisterEngine(Registry& reg) {
     RegisterTransform(reg);
     RegisterStatics(reg);
     RegisterInput(reg);
+    RegisterEngineAssets(reg);
+    RegisterEngineUi(reg);
 }
 
 } // namespace lua

@@ -66,15 +66,15 @@ TEST_F(PackTest, PackageFolderZipAndServerReadBack) {
                    dir.file("app.zip") + "' --server '" + dir.file("srv") + "'"),
               0)
         << vtest::ReadFile(dir.file("out.log"));
-    EXPECT_NE(vtest::ReadFile(dir.file("out.log")).find("bundle building is not available yet"),
-              std::string::npos);
 
     std::optional<VersionFile> check = VersionFile::Load(out + "/check");
     ASSERT_TRUE(check);
     EXPECT_EQ(check->lines(), (std::vector<std::string>{"h-1.2", "1.2.3"}));
 
     std::map<std::string, ResTable> rows = ReadIndex(out + "/index");
-    ASSERT_EQ(rows.size(), 4u); // bundle sources are skipped for now
+    ASSERT_EQ(rows.size(), 6u); // four files, the bundle "lang" and the manifest bundle
+    EXPECT_EQ(rows.count("bundles/lang"), 1u);
+    EXPECT_EQ(rows.count("bundles/bundles"), 1u);
     const std::string gameMd5 = FileDigest::Md5Hex("Game = {}\n");
     EXPECT_EQ(rows["lua/Logic/Game.lua"].UnpackUrl, "script/" + gameMd5 + ".lua");
     EXPECT_EQ(rows["lua/Copy.lua"].UnpackUrl, "script/" + gameMd5 + ".lua");
@@ -104,7 +104,7 @@ TEST_F(PackTest, PackageFolderZipAndServerReadBack) {
     EXPECT_EQ(check->HashId(), "h-1.2");
     EXPECT_EQ(check->VersionOr(""), "1.2.3");
     EXPECT_FALSE(check->ForceUpdate());
-    EXPECT_EQ(ReadIndex(dir.file("srv/1.60/h-1.2/index")).size(), 4u);
+    EXPECT_EQ(ReadIndex(dir.file("srv/1.60/h-1.2/index")).size(), 6u);
 
     std::string zipCheck;
     std::string error;
@@ -125,7 +125,7 @@ TEST_F(PackTest, IndexCommandKeysAndRefusals) {
     EXPECT_TRUE(fs::exists(dir.file("idx/index")));
     EXPECT_TRUE(fs::exists(dir.file("idx/check")));
     EXPECT_FALSE(fs::exists(dir.file("idx/script"))); // the index alone: no files copied
-    EXPECT_EQ(ReadIndex(dir.file("idx/index"), "other").size(), 4u);
+    EXPECT_EQ(ReadIndex(dir.file("idx/index"), "other").size(), 6u);
     EXPECT_THROW(ReadIndex(dir.file("idx/index")), Ostrel::SqliteError);
     // Without --hash-id the id comes from the content: same files, same id.
     ASSERT_EQ(Pack("index '" + src + "' '" + dir.file("idx2") + "'"), 0);

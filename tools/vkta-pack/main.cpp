@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "BundleBuilder.h"
 #include "PackageWriter.h"
 #include "content/AppConst.h"
 #include "engine/core/Log.h"
@@ -38,12 +39,30 @@ int main(int argc, char** argv) {
     package->add_flag("--force-update", options.forceUpdate,
                       "Mark the server's version file as requiring the store version");
 
+    std::string bundlesSource, bundlesOut;
+    CLI::App* bundles = app.add_subcommand(
+        "bundles", "Build asset bundles and the manifest bundle \"bundles\" (one sub-folder per bundle)");
+    bundles
+        ->add_option("SRC", bundlesSource,
+                     "Bundle sources: one sub-folder per bundle, name.variant for a variant")
+        ->required()
+        ->check(CLI::ExistingDirectory);
+    bundles->add_option("OUT", bundlesOut, "Output folder for the bundle files")->required();
+
     CLI11_PARSE(app, argc, argv);
 
     // The content library logs through the engine's log; the packer reports on its own.
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
 
     std::string error;
+    if (bundles->parsed()) {
+        std::vector<BundleBuilder::Built> built;
+        if (!BundleBuilder::BuildFolder(bundlesSource, bundlesOut, built, error)) {
+            std::cerr << "vkta-pack: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
     const bool ok =
         index->parsed() ? PackageWriter::Index(options, error) : PackageWriter::Package(options, error);
     if (!ok) {

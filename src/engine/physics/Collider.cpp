@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/serial/FieldVisitor.h"
 
 namespace engine {
 
@@ -39,6 +40,28 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     hit.triangleIndex = tri;
     hit.collider = const_cast<Collider*>(this);
     return true;
+}
+
+void Collider::Visit(FieldVisitor& v) { v.Field("isTrigger", isTrigger_); }
+
+void BoxCollider::Visit(FieldVisitor& v) {
+    Collider::Visit(v);
+    v.Field("center", center_);
+    v.Field("size", size_);
+}
+
+void MeshCollider::Visit(FieldVisitor& v) {
+    Collider::Visit(v);
+    v.Field("sharedMesh", mesh_);
+    v.Field("convex", convex_);
+}
+
+void PolygonCollider2D::Visit(FieldVisitor& v) {
+    v.Field("offset", offset_);
+    v.Field("paths", paths_);
+    if (v.loading() && paths_.empty()) {
+        paths_.emplace_back(); // there is always a first path
+    }
 }
 
 Bounds BoxCollider::bounds() const {

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class FieldVisitor;
 class Mesh;
 class Collider;
 
@@ -36,6 +37,8 @@ public:
     virtual Bounds bounds() const = 0;
     // Nearest hit along the ray within maxDistance (world units).
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+    // Stored fields shared by every collider (the enabled flag is stored by the template itself).
+    void Visit(FieldVisitor& v);
 
 protected:
     // In the collider's local space: t is the parameter along the local ray (origin + t * dir).
@@ -54,6 +57,7 @@ public:
     Vec3 size() const { return size_; }
     void setSize(Vec3 s) { size_ = s; }
     Bounds bounds() const override;
+    void Visit(FieldVisitor& v);
 
 protected:
     bool RaycastLocal(Vec3 origin, Vec3 dir, float& t, Vec3& normal, int& triangle) const override;
@@ -71,6 +75,7 @@ public:
     bool convex() const { return convex_; }
     void setConvex(bool c) { convex_ = c; }
     Bounds bounds() const override;
+    void Visit(FieldVisitor& v);
 
 protected:
     bool RaycastLocal(Vec3 origin, Vec3 dir, float& t, Vec3& normal, int& triangle) const override;
@@ -97,6 +102,7 @@ public:
     // True when the world point (its z ignored after the inverse transform) lies inside a path;
     // paths combine by the even-odd rule, so a path inside another is a hole.
     bool OverlapPoint(Vec2 worldPoint) const;
+    void Visit(FieldVisitor& v);
 
 private:
     bool enabled_ = true;

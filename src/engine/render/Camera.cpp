@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/serial/FieldVisitor.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -33,6 +35,23 @@ Camera::Renderer& InstalledRenderer() {
 Camera::Camera() = default;
 Camera::~Camera() = default;
 
+void Camera::Visit(FieldVisitor& v) {
+    v.Field("fieldOfView", fieldOfView_);
+    v.Field("orthographic", orthographic_);
+    v.Field("orthographicSize", orthographicSize_);
+    v.Field("nearClipPlane", near_);
+    v.Field("farClipPlane", far_);
+    v.Field("depth", depth_);
+    v.Field("cullingMask", cullingMask_);
+    v.Field("clearFlags", clearFlags_);
+    v.Field("backgroundColor", background_);
+    v.Field("allowMSAA", allowMSAA_);
+    // 0 keeps the aspect following the pixel rectangle.
+    v.Field("aspect", aspect_);
+    v.Field("rect", rect_);
+    v.Field("targetTexture", target_);
+}
+
 void Camera::OnEnable() {
     auto& reg = Registry();
     reg.erase(std::remove_if(reg.begin(), reg.end(), [](const Ref<Camera>& c) { return !c; }), reg.end());
@@ -41,6 +60,8 @@ void Camera::OnEnable() {
     if (Engine* e = Engine::Current(); e && !e->hasRenderPass()) {
         e->SetRenderPass(&Camera::RenderAll);
     }
+    // World-space canvases without a camera of their own take their events through the main camera.
+    UiCamera::SetMainProvider([]() -> UiCamera* { return Camera::main(); });
 }
 
 void Camera::OnDisable() {
@@ -149,7 +170,9 @@ Vec3 Camera::ViewportToScreenPoint(Vec3 p) const {
     return Vec3(r.x + p.x * r.width, r.y + p.y * r.height, p.z);
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 p) const { return ViewportToScreenPoint(WorldToViewportPoint(p)); }
+Vec3 Camera::WorldToScreenPoint(const Vec3& p) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(p));
+}
 Vec3 Camera::ScreenToWorldPoint(Vec3 p) const { return ViewportToWorldPoint(ScreenToViewportPoint(p)); }
 
 Ray Camera::ViewportPointToRay(Vec3 p) const {
@@ -160,6 +183,31 @@ Ray Camera::ViewportPointToRay(Vec3 p) const {
     }
     Vec3 eye = transform() ? transform()->position() : Vec3::zero();
     return Ray(nearPoint, nearPoint - eye);
+}
+
+void Camera::PlaceCanvas(RectTransform& canvasRect, float planeDistance) const {
+    const Transform* t = transform();
+    const float height = canvasRect.rect().height;
+    if (!t || !(height > 0.0f)) {
+        return;
+    }
+    const float viewHeight = orthographic_ ? 2.0f * orthographicSize_
+                                           : 2.0f * planeDistance * std::tan(fieldOfView_ * 0.5f * kDegToRad);
+    const float scale = viewHeight / height;
+    // Only what differs is written, so a canvas that stays put does not mark its tree as moved.
+    const Vec3 parentScale = canvasRect.parent() ? canvasRect.parent()->lossyScale() : Vec3::one();
+    auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
+    const Vec3 local(div(scale, parentScale.x), div(scale, parentScale.y), div(scale, parentScale.z));
+    if (canvasRect.localScale() != local) {
+        canvasRect.setLocalScale(local);
+    }
+    if (canvasRect.rotation() != t->rotation()) {
+        canvasRect.setRotation(t->rotation());
+    }
+    const Vec3 position = t->position() + t->forward() * planeDistance;
+    if (canvasRect.position() != position) {
+        canvasRect.setPosition(position);
+    }
 }
 
 Ray Camera::ScreenPointToRay(Vec3 p) const { return ViewportPointToRay(ScreenToViewportPoint(p)); }

@@ -14,18 +14,24 @@
 #include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec3.h"
+#include "engine/ui/UiCamera.h"
 
 namespace engine {
 
+class FieldVisitor;
+class RectTransform;
 class RenderTexture;
 
 enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
-class Camera : public Behaviour {
+// It is also the UI's camera, so canvases and rectangle conversions can be given a camera directly.
+class Camera : public Behaviour, public UiCamera {
 public:
     Camera();
     ~Camera() override;
     std::string typeName() const override { return "Camera"; }
+    // Stored fields (templates and scenes).
+    void Visit(FieldVisitor& v);
 
     // The first enabled camera, in creation order, whose object is tagged "MainCamera" and active.
     static Camera* main();
@@ -42,7 +48,7 @@ public:
     void setNearClipPlane(float v) { near_ = v; }
     float farClipPlane() const { return far_; }
     void setFarClipPlane(float v) { far_ = v; }
-    float depth() const { return depth_; }
+    float depth() const override { return depth_; }
     void setDepth(float v) { depth_ = v; }
     int cullingMask() const { return cullingMask_; }
     void setCullingMask(int v) { cullingMask_ = v; }
@@ -74,13 +80,18 @@ public:
 
     Vec3 WorldToViewportPoint(Vec3 p) const;
     Vec3 ViewportToWorldPoint(Vec3 p) const;
-    Vec3 WorldToScreenPoint(Vec3 p) const;
+    Vec3 WorldToScreenPoint(const Vec3& p) const override;
     Vec3 ScreenToWorldPoint(Vec3 p) const;
     Vec3 ScreenToViewportPoint(Vec3 p) const;
     Vec3 ViewportToScreenPoint(Vec3 p) const;
     // A ray from the near plane through the point (perspective: from the camera's position's line).
     Ray ViewportPointToRay(Vec3 p) const;
     Ray ScreenPointToRay(Vec3 p) const;
+    // The same for a point at the near plane (the UI's form).
+    Ray ScreenPointToRay(const Vec2& p) const override { return ScreenPointToRay(Vec3(p.x, p.y, 0.0f)); }
+    // Puts a screen-space-camera canvas planeDistance in front of the camera, facing it, scaled so
+    // that its rectangle fills the view.
+    void PlaceCanvas(RectTransform& canvasRect, float planeDistance) const override;
 
     // Renders this camera now (whether or not it is enabled): the installed renderer draws, then
     // the after-render hook of each behaviour on the camera's object runs.

@@ -1,0 +1,28 @@
+#include "engine/serial/EngineComponentTypes.h"
+
+#include "engine/audio/AudioTypes.h"
+#include "engine/bundle/SpriteRenderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/serial/ComponentTypes.h"
+#include "engine/tween/AnimationTypes.h"
+#include "engine/ui/UiTypes.h"
+
+namespace engine {
+
+void RegisterEngineComponentTypes() {
+    UiTypes::Register();
+    AudioTypes::Register();
+    AnimationTypes::Register();
+    ComponentTypes::Register<Camera>("Camera");
+    ComponentTypes::Register<Light>("Light");
+    ComponentTypes::Register<MeshRenderer>("MeshRenderer");
+    ComponentTypes::Register<SpriteRenderer>("SpriteRenderer");
+    ComponentTypes::Register<BoxCollider>("BoxCollider");
+    ComponentTypes::Register<MeshCollider>("MeshCollider");
+    ComponentTypes::Register<PolygonCollider2D>("PolygonCollider2D");
+}
+
+} // namespace engine
