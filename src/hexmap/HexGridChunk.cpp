@@ -19,10 +19,21 @@ void HexGridChunk::AddGrid(int index, HexGrid* grid) {
     grid->setChunk(this);
 }
 
-void HexGridChunk::ChangeGridColor(HexGrid*, engine::Color) {}
+void HexGridChunk::ChangeGridColor(HexGrid* grid, engine::Color color) {
+    if (HexMeshChunkBase* m = hexMeshChunk.get()) {
+        m->ChangeColor(grid, color);
+    }
+}
+
+void HexGridChunk::ProcessHexMesh() {
+    if (HexMeshChunkBase* m = hexMeshChunk.get()) {
+        m->Process(grids);
+    }
+}
 
 void HexGridChunk::Visit(engine::FieldVisitor& v) {
     v.Field("grids", grids);
+    v.Field("hexMeshChunk", hexMeshChunk);
     v.Field("map", map);
 }
 

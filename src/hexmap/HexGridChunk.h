@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/serial/FieldVisitor.h"
+#include "hexmap/HexMeshChunkBase.h"
 
 namespace Ostrel {
 
@@ -17,14 +18,17 @@ public:
     std::string typeName() const override { return "Ostrel.HexGridChunk"; }
 
     std::vector<engine::Ref<HexGrid>> grids = std::vector<engine::Ref<HexGrid>>(16);
+    // The chunk's overlay mesh, stored with the map.
+    engine::Ref<HexMeshChunkBase> hexMeshChunk;
     engine::Ref<HexMap> map;
 
     // Throws std::out_of_range for a slot outside 0 to 15.
     void AddGrid(int index, HexGrid* grid);
-    // Recolours the cell in the overlay mesh; waits for the overlay mesh code, until then nothing.
+    // Recolours the cell in the overlay mesh (nothing without one).
     virtual void ChangeGridColor(HexGrid* grid, engine::Color color);
-    // Hands the cells to the overlay mesh; waits for the overlay mesh code, until then nothing.
-    virtual void ProcessHexMesh() {}
+    // Hands a copy of the 16 cells to the overlay mesh, which builds itself over the next frames
+    // (nothing without one).
+    virtual void ProcessHexMesh();
     void Init(HexMap* /*map*/) {}
     void ProcessHexCoordLabel() {}
 

@@ -11,4 +11,5 @@ void HexmapTypes::Register() {
     engine::ComponentTypes::Register<Ostrel::HexGridChunk>("Ostrel.HexGridChunk");
     engine::ComponentTypes::Register<Ostrel::HexMap>("Ostrel.HexMap");
     Ostrel::ObjectProperty::RegisterRecordTypes();
+    Ostrel::HexMap::RegisterTypes();
 }

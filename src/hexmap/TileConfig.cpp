@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "hexmap/MapAssetLoader.h"
+
 namespace Ostrel {
 
 namespace {
@@ -57,6 +59,13 @@ std::shared_ptr<Tile> TileConfig::TryGetTileByBit(int index) const {
 std::shared_ptr<engine::Texture2D> TileConfig::GetSplat(int index) const {
     const auto t = First(tiles, [&](const Tile& x) { return x.splatID == index; });
     return t && t->splatStyle ? t->splatStyle->texture : nullptr;
+}
+
+std::shared_ptr<TileConfig> TileConfig::Load(const std::string& /*themeName*/) {
+    if (auto c = MapAssetLoader::Current().Load<TileConfig>("config", "Ostrel.TileConfig")) {
+        return c;
+    }
+    return std::make_shared<TileConfig>();
 }
 
 std::string TileConfig::GetPath(const std::string& themeName) {

@@ -35,6 +35,9 @@ public:
     // The splat texture of the first tile of that splat channel.
     std::shared_ptr<engine::Texture2D> GetSplat(int index) const;
 
+    // The asset "Ostrel.TileConfig" of the bundle "config", or a new empty "Default" catalogue when
+    // there is none. The name takes no part.
+    static std::shared_ptr<TileConfig> Load(const std::string& themeName);
     static std::string GetPath(const std::string& themeName);
     void Save() {}
 

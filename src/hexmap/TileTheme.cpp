@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "hexmap/MapAssetLoader.h"
 
 namespace Ostrel {
 
@@ -41,6 +42,13 @@ void TileTheme::RemoveTheme(const std::string& themeName) {
             return;
         }
     }
+}
+
+std::shared_ptr<TileTheme> TileTheme::Load() {
+    if (auto t = MapAssetLoader::Current().Load<TileTheme>("config", "Ostrel.TileTheme")) {
+        return t;
+    }
+    return std::make_shared<TileTheme>();
 }
 
 void TileTheme::Visit(engine::FieldVisitor& v) {

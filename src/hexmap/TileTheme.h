@@ -22,6 +22,8 @@ public:
     std::shared_ptr<TileConfig> GetTheme(const std::string& themeName) const;
     void RemoveTheme(const std::string& themeName);
 
+    // The asset "Ostrel.TileTheme" of the bundle "config", or a new empty list when there is none.
+    static std::shared_ptr<TileTheme> Load();
     static std::string GetPath() { return "Assets/Config/Ostrel.TileTheme.asset"; }
     void Save() {}
 
