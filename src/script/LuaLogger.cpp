@@ -1,0 +1,7 @@
+#include "script/LuaLogger.h"
+
+namespace Ostrel {
+
+void LuaLogger::Log(const std::string&, const std::string&, int) {}
+
+} // namespace Ostrel
