@@ -1,54 +1,234 @@
-// vkta: the client executable. Until the start-up pipeline is in place it runs the engine on a
-// small scene for a few frames, headless, and exits.
+// vkta: the client executable. Loads the start scene from the application resources beside the
+// executable and runs the start-up pipeline: unpacking, update check, the manifest bundle, then the
+// scripts. Headless: frames are stepped from the real clock at the target frame rate.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "app/AppFacade.h"
+#include "app/DownloadConfirm.h"
+#include "app/IMessage.h"
+#include "app/UnpackageConfirm.h"
+#include "app/View.h"
 #include "app/lua_app.h"
+#include "bundles/lua_bundles.h"
 #include "common/lua_common.h"
+#include "content/AppConst.h"
 #include "content/lua_content.h"
+#include "engine/bundle/AssetTypeFilter.h"
+#include "engine/bundle/Resources.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/serial/AssetResolver.h"
+#include "engine/serial/SceneLoader.h"
+#include "engine/ui/Text.h"
+
 #include "lua/EngineBindings.h"
 #include "lua/Registry.h"
 #include "net/lua_net.h"
+#include "platform/SDKManager.h"
 #include "platform/lua_platform.h"
+#include "script/LuaManager.h"
+#include "hexmap/HexmapTypes.h"
+#include "script/StartUpPlan.h"
+#include "script/lua_script.h"
 
 namespace {
-
-class Spinner : public engine::Behaviour {
-public:
-    void Start() override { engine::Log::Info("vkta: scene started"); }
-    void Update() override {
-        transform()->Rotate(engine::Vec3(0, 90.0f * engine::Time::deltaTime(), 0));
-        ++frames;
-    }
-    void OnDestroy() override { engine::Log::Info("vkta: " + std::to_string(frames) + " frames"); }
-    int frames = 0;
-};
-
-} // namespace
 
 // Every folder's script-visible surface, in registration order: a class's base comes before it
 // (the engine's classes first). Called explicitly: a self-registering static would be dropped by
 // the static-library link.
 std::vector<lua::Registrar> Registrars() {
-    return {lua::RegisterEngine, RegisterCommon, RegisterContent, RegisterApp, RegisterNet, RegisterPlatform};
+    return {lua::RegisterEngine, RegisterCommon,  RegisterContent, RegisterApp,   RegisterNet,
+            RegisterPlatform,    RegisterBundles, RegisterScript};
 }
 
-int main(int argc, char** argv) {
-    int frames = 10;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == "--frames") {
-            frames = std::stoi(argv[i + 1]);
+// Prints the start-up steps as they arrive ("UpdateMessage" and "UpdateProgress" texts). The
+// download worker sends progress from its own thread.
+class StartupEcho : public View {
+public:
+    std::string typeName() const override { return "StartupEcho"; }
+    static const std::vector<std::string>& Names() {
+        static const std::vector<std::string> names = {"UpdateMessage", "UpdateProgress", "UpdateComplete"};
+        return names;
+    }
+    void Awake() override { RegisterMessage(this, Names()); }
+    void OnDestroy() override { RemoveMessage(this, Names()); }
+    void OnMessage(IMessage& m) override {
+        std::string text;
+        if (const auto* s = std::any_cast<std::string>(&m.Body())) {
+            text = *s;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (m.Name() == "UpdateComplete") {
+            std::printf("vkta: start-up complete\n");
+        } else if (text != last_) {
+            std::printf("vkta: %s\n", text.c_str());
+        }
+        last_ = text;
+        std::fflush(stdout);
+    }
+
+private:
+    std::mutex mutex_;
+    std::string last_;
+};
+
+// --yes: every start-up dialog is answered with its confirm button as soon as it shows.
+class AutoConfirm : public engine::Behaviour {
+public:
+    std::string typeName() const override { return "AutoConfirm"; }
+    void Update() override {
+        for (auto* d : engine::Engine::Get().FindObjectsOfType<DownloadConfirm>()) {
+            if (d->OnConfirmCallback) {
+                std::printf("vkta: confirm \"%s\"\n", d->text ? d->text->text().c_str() : "");
+                d->OnConfirm();
+            }
+        }
+        for (auto* u : engine::Engine::Get().FindObjectsOfType<UnpackageConfirm>()) {
+            if (++answered_ > 3) {
+                // A dialog that keeps coming back would loop for ever: give up as a user would.
+                std::fprintf(stderr, "vkta: the start-up keeps failing; quitting\n");
+                engine::Application::Quit();
+                return;
+            }
+            std::printf("vkta: confirm \"%s\"\n", u->textLabel ? u->textLabel->text().c_str() : "");
+            u->OnConfirm();
         }
     }
-    engine::Engine engine;
-    engine.settings().isPlaying = true;
-    engine.settings().targetFrameRate = 60;
-    engine::SceneObject* root = engine::SceneObject::Create("Root");
-    root->AddComponent<Spinner>();
-    engine.Run(engine::RunLimits{frames, -1});
-    engine.Quit();
+
+private:
+    int answered_ = 0;
+};
+
+bool ParsePlatform(const std::string& name, engine::Platform& out) {
+    static const std::pair<const char*, engine::Platform> table[] = {
+        {"android", engine::Platform::Android},          {"ios", engine::Platform::IOS},
+        {"windows", engine::Platform::WindowsDesktop},   {"mac", engine::Platform::MacDesktop},
+        {"linux", engine::Platform::LinuxDesktop},       {"editor", engine::Platform::LinuxEditor},
+    };
+    for (const auto& [n, p] : table) {
+        if (name == n) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"vkta: the game client, headless"};
+    std::string package, dataDir, updateUrl, platformName, channel, resKey, logFile;
+    int64_t frames = -1;
+    double seconds = -1;
+    bool yes = false;
+    cli.add_option("--package", package, "package content: a folder, or an APK-like zip (read as on Android)");
+    cli.add_option("--data-dir", dataDir, "persistent data path (the data folder is DIR/vkta/)");
+    cli.add_option("--update-url", updateUrl, "base address of the update server");
+    cli.add_option("--platform", platformName, "android, ios, windows, mac, linux (default) or editor");
+    cli.add_option("--channel", channel, "channel id (default quick_sdk)");
+    cli.add_option("--res-key", resKey, "resource and language key (default zh_cn)");
+    cli.add_option("--frames", frames, "stop after this many frames");
+    cli.add_option("--seconds", seconds, "stop after this many seconds");
+    cli.add_flag("--yes", yes, "answer the start-up dialogs with confirm");
+    cli.add_option("--log", logFile, "also write the log to this file");
+    CLI11_PARSE(cli, argc, argv);
+
+    engine::Log::SetEcho(true);
+    if (!logFile.empty() && !engine::Log::SetFile(logFile)) {
+        std::fprintf(stderr, "vkta: cannot open the log file %s\n", logFile.c_str());
+        return 2;
+    }
+
+    try {
+        engine::Engine engine;
+        engine::AppSettings& s = engine.settings();
+        s.isPlaying = true;
+        s.targetFrameRate = 60;
+        const std::string resources = s.dataPath; // the executable's resources (res/)
+        if (!platformName.empty() && !ParsePlatform(platformName, s.platform)) {
+            std::fprintf(stderr, "vkta: unknown platform %s\n", platformName.c_str());
+            return 2;
+        }
+        if (!dataDir.empty()) {
+            std::filesystem::create_directories(dataDir);
+            s.persistentDataPath = Absolute(dataDir);
+        }
+        if (!package.empty()) {
+            const std::string abs = Absolute(package);
+            if (std::filesystem::is_regular_file(abs)) {
+                // An application package: read through the zip reader, as on a device.
+                if (platformName.empty()) {
+                    s.platform = engine::Platform::Android;
+                }
+                s.dataPath = abs;
+            } else if (std::filesystem::is_directory(abs)) {
+                s.streamingAssetsPath = abs;
+            } else {
+                std::fprintf(stderr, "vkta: no package at %s\n", abs.c_str());
+                return 2;
+            }
+        }
+        if (!updateUrl.empty()) {
+            Brimwork::AppConst::SetAndroidABUrl(updateUrl);
+        }
+        if (!channel.empty()) {
+            SDKManager::Instance().setCCH(channel);
+        }
+        if (!resKey.empty()) {
+            SDKManager::Instance().setResKey(resKey);
+        }
+
+        Brimwork::StartUpPlan::RegisterTypes();
+    HexmapTypes::Register();
+        HexmapTypes::Register();
+        Brimwork::StartUpPlan::Install();
+        Brimwork::LuaManager::SetRegistrars(Registrars());
+        // The start scene's own assets (the logo's animation) come from the resources beside the
+        // executable; content bundles take over the resolver once the first one loads.
+        engine::Resources::SetRoot(resources + "/Resources");
+        engine::AssetResolver::Set(
+            [](const std::string& name, const std::string& bundle, const std::string& type) -> std::shared_ptr<engine::Asset> {
+                if (bundle != "Resources") {
+                    return nullptr;
+                }
+                engine::AssetTypeFilter filter;
+                filter.name = type;
+                return std::dynamic_pointer_cast<engine::Asset>(engine::Resources::Load(name, filter));
+            });
+
+        engine::SceneObject* tools = engine::SceneObject::Create("vkta");
+        engine::Engine::KeepAcrossLoads(tools);
+        tools->AddComponent<StartupEcho>();
+        if (yes) {
+            tools->AddComponent<AutoConfirm>();
+        }
+
+        const std::string scene = resources + "/start.json";
+        if (!engine::SceneLoader::Load(scene)) {
+            std::fprintf(stderr, "vkta: the start scene %s cannot be loaded\n", scene.c_str());
+            return 3;
+        }
+        const int64_t ran = engine.Run(engine::RunLimits{frames, seconds});
+        engine.Quit();
+        std::printf("vkta: %lld frames\n", static_cast<long long>(ran));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vkta: fatal error: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

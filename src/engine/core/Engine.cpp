@@ -778,7 +778,9 @@ void Engine::DestroyTree(SceneObject* o) {
         }
     }
     const bool active = o->activeInHierarchy();
-    std::vector<std::shared_ptr<Component>> comps = o->components_;
+    // Components go in reverse order of addition, as members of a class are destroyed: a component
+    // may still use the ones added before it (a game manager calling the Lua host) while it goes.
+    std::vector<std::shared_ptr<Component>> comps(o->components_.rbegin(), o->components_.rend());
     for (auto& c : comps) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!b || !b->alive()) {

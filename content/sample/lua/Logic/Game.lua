@@ -1,0 +1,49 @@
+-- The sample game: logs what it does, uses a text table, opens and closes a panel, plays a music
+-- and a sound, and runs a timer.
+Game = {}
+
+local frames = 0
+local ticks = 0
+local panelShown = false
+
+local function OnTick()
+    ticks = ticks + 1
+    print("Game: timer tick " .. ticks)
+end
+
+function Game.OnInitOK()
+    print("Game.OnInitOK")
+    TextManager.LoadLanguage("zh_cn")
+    print("Game: text table says " .. TextManager.GetText("你好"))
+
+    local sound = Brimwork.LuaHelper.GetSoundManager()
+    sound:PlayBackSound("bgm")
+    sound:Play2DSoundEffect("click")
+    print("Game: music and sound started")
+
+    local panels = Brimwork.LuaHelper.GetPanelManager()
+    panels:ShowPanel(1, "HelloPanel", function(name, tbl)
+        panelShown = true
+        print("Game: panel shown " .. name)
+    end)
+
+    local timers = Brimwork.LuaHelper.GetTimerManager()
+    timers:AddTimer(OnTick, 0.5, 3)
+    print("Game: timer started")
+end
+
+function Game.Update()
+    frames = frames + 1
+    if frames == 60 and panelShown then
+        Brimwork.LuaHelper.GetPanelManager():Close()
+        print("Game: panel closed")
+    end
+end
+
+function Game.OnDestroy()
+    print("Game.OnDestroy after " .. frames .. " frames")
+end
+
+function Game.ExitGame()
+    print("Game.ExitGame")
+end

@@ -1,0 +1,170 @@
+#include "script/GameManager.h"
+
+#include "app/AppFacade.h"
+#include "app/DownloadConfirm.h"
+#include "app/ThreadManager.h"
+#include "app/UnpackageConfirm.h"
+#include "bundles/ResourceManager.h"
+#include "content/ResourceUnpacker.h"
+#include "content/StartupHost.h"
+#include "content/StartupTexts.h"
+#include "content/UpdateChecker.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "platform/SDKManager.h"
+#include "script/LuaManager.h"
+#include "script/Util.h"
+
+namespace Brimwork {
+
+using engine::Log;
+
+GameManager::GameManager() = default;
+GameManager::~GameManager() = default;
+
+void GameManager::Awake() {
+    Log::Warning("==GameManager==Awake");
+    StartupHost host;
+    host.owner = this;
+    host.send = [](const std::string& name, const std::string& body) {
+        AppFacade::Instance().SendMessageCommand(name, body);
+    };
+    host.stepReport = [](int step) { SDKManager::Instance().MobileSync(0, step); };
+    host.dialogs = this;
+    unpacker_ = std::make_unique<ResourceUnpacker>(host);
+    updater_ = std::make_unique<UpdateChecker>(host);
+    updater_->downloads = downloadFiles;
+    updater_->onResourceInited = [this] { OnResourceInited(); };
+    updater_->beginDownload = [this](const std::string& url, const std::string& file) { BeginDownload(url, file); };
+    unpacker_->onUpdateCheck = [this] { updater_->OnUpdateResource(); };
+}
+
+void GameManager::Start() {
+    // Outgoing HTTPS always checks the server's certificate with the platform's default validation
+    // and asks for TLS 1.2 or newer: the web layer allows nothing else, so there is nothing to switch.
+    Log::Warning("==GameManager==Start");
+    Init();
+}
+
+void GameManager::Init() {
+    StartupTexts::InitLanguage(SDKManager::Instance().getResKey());
+    engine::Engine::KeepAcrossLoads(sceneObject());
+    CheckExtractResource();
+    engine::Screen::setSleepTimeout(engine::kSleepNever);
+    engine::Application::setTargetFrameRate(60);
+}
+
+void GameManager::CheckExtractResource() { unpacker_->CheckExtractResource(); }
+
+void GameManager::StartUnpackage() { unpacker_->StartUnpackage(); }
+
+void GameManager::BeginDownload(const std::string& url, const std::string& file) {
+    ThreadManager* threads = AppFacade::Instance().GetManager<ThreadManager>("ThreadManager");
+    if (!threads) {
+        Log::Error("BeginDownload: there is no ThreadManager");
+        downloadFiles->Fail(file, "no download worker");
+        return;
+    }
+    std::shared_ptr<DownloadList> list = downloadFiles;
+    threads->AddEvent(ThreadEvent{"UpdateDownload", {std::any(url), std::any(file)}},
+                      [list](NotiData data) { list->OnThreadCompleted(data.evName, data.evParam); });
+}
+
+void GameManager::OnResourceInited() {
+    Log::Info("ResourceInited!!!");
+    AppFacade::Instance().SendMessageCommand("UpdateComplete");
+    ResourceManager* res = ResManager();
+    if (!res) {
+        Log::Error("OnResourceInited: there is no ResourceManager");
+        return;
+    }
+    engine::Ref<GameManager> self(this);
+    res->Initialize("bundles", [self] {
+        GameManager* gm = self.get();
+        if (!gm) {
+            return;
+        }
+        Log::Info("Initialize OK!!!");
+        Log::Info(">>>>>>> CCH " + SDKManager::Instance().getCCH());
+        gm->OnInitialize();
+    });
+}
+
+void GameManager::OnInitialize() {
+    LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>("LuaManager");
+    if (!lua) {
+        Log::Error("OnInitialize: there is no LuaManager");
+        return;
+    }
+    // A script error is reported and ends only the step it happened in: the later steps still run,
+    // so a failing Game.OnInitOK does not leave Game.Update unhooked.
+    auto step = [](const char* what, const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::Error(std::string(what) + ": " + e.what());
+        }
+    };
+    step("LuaManager.InitStart", [lua] { lua->InitStart(); });
+    Log::Info("LuaManager InitStart End");
+    step("Logic/Game", [lua] { lua->DoFile("Logic/Game"); });
+    step("Game.OnInitOK", [] { Util::CallMethod("Game", "OnInitOK"); });
+    gameUpdate = Util::GetMethod("Game", "Update");
+}
+
+void GameManager::Update() {
+    if (gameUpdate && gameUpdate.stateAlive()) {
+        // A script error is reported by the Lua host and does not stop the frame.
+        try {
+            gameUpdate.Call();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Game.Update: ") + e.what());
+        }
+    }
+}
+
+void GameManager::OnDestroy() {
+    try {
+        Util::CallMethod("Game", "OnDestroy");
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Game.OnDestroy: ") + e.what());
+    }
+    gameUpdate = {};
+    if (LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>("LuaManager")) {
+        lua->Close();
+    }
+    Log::Info("~GameManager was destroyed");
+}
+
+void GameManager::ShowDownloadConfirm(const std::string& text, std::function<void()> onConfirm,
+                                      std::function<void()>) {
+    DownloadConfirm* d = downloadConfirm.get();
+    if (!d) {
+        Log::Error("DownloadConfirm is missing: " + text);
+        return;
+    }
+    d->sceneObject()->SetActive(true);
+    d->Init(text);
+    d->OnConfirmCallback = std::move(onConfirm);
+}
+
+void GameManager::ShowUnpackageConfirm(const std::string& text, Buttons buttons, std::function<void()> onConfirm,
+                                       std::function<void()>) {
+    UnpackageConfirm* u = unpackageConfirm.get();
+    if (!u) {
+        Log::Error("UnpackageConfirm is missing: " + text);
+        return;
+    }
+    u->sceneObject()->SetActive(true);
+    u->SetContent(text);
+    if (buttons == Buttons::One) {
+        u->SetOneButton();
+    } else {
+        u->SetTwoButton();
+    }
+    u->OnConfirmCallback = std::move(onConfirm);
+}
+
+} // namespace Brimwork

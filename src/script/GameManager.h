@@ -1,0 +1,61 @@
+#pragma once
+// The manager that runs the start-up pipeline (unpacking, then the update check and download) and
+// then hands control to the Lua scripts: the manifest bundle, "Main.lua", "Logic/Game" and the
+// per-frame Game.Update.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Manager.h"
+#include "content/DownloadList.h"
+#include "content/IStartupDialogs.h"
+#include "engine/core/Object.h"
+#include "lua/LuaRef.h"
+
+class DownloadConfirm;
+class UnpackageConfirm;
+
+namespace Brimwork {
+
+class ResourceUnpacker;
+class UpdateChecker;
+
+class GameManager : public Manager, public IStartupDialogs {
+public:
+    GameManager();
+    ~GameManager() override;
+    std::string typeName() const override { return "GameManager"; }
+
+    // The local paths of finished downloads (shared with the download task).
+    std::shared_ptr<DownloadList> downloadFiles = std::make_shared<DownloadList>();
+    lua::LuaRef gameUpdate;
+    engine::Ref<DownloadConfirm> downloadConfirm;
+    engine::Ref<UnpackageConfirm> unpackageConfirm;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void Init();
+    void CheckExtractResource();
+    void StartUnpackage();
+    void OnResourceInited();
+    void OnInitialize();
+
+    ResourceUnpacker* unpacker() const { return unpacker_.get(); }
+    UpdateChecker* updater() const { return updater_.get(); }
+
+    // IStartupDialogs over the two dialogs of the start scene.
+    void ShowDownloadConfirm(const std::string& text, std::function<void()> onConfirm,
+                             std::function<void()> onCancel) override;
+    void ShowUnpackageConfirm(const std::string& text, Buttons buttons, std::function<void()> onConfirm,
+                              std::function<void()> onCancel) override;
+
+private:
+    void BeginDownload(const std::string& url, const std::string& file);
+    std::unique_ptr<ResourceUnpacker> unpacker_;
+    std::unique_ptr<UpdateChecker> updater_;
+};
+
+} // namespace Brimwork

@@ -1,0 +1,162 @@
+// The start-up from the start scene: the managers in order, the hand-over to the scripts, the back
+// key, the shutdown, the editor entry and the client run end to end on the sample package.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/AppFacade.h"
+#include "app/DownloadConfirm.h"
+#include "app/UnpackageConfirm.h"
+#include "app/lua_app.h"
+#include "bundles/lua_bundles.h"
+#include "common/lua_common.h"
+#include "content/lua_content.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/serial/SceneLoader.h"
+#include "lua/EngineBindings.h"
+#include "platform/SDKManager.h"
+#include "platform/lua_platform.h"
+#include "script/Game.h"
+#include "script/GameManager.h"
+#include "script/LuaManager.h"
+#include "script/StartUpPlan.h"
+#include "script/lua_script.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StartupTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        vtest::EngineTest::SetUp();
+        engine::Log::SetEcho(std::getenv("VKTA_TEST_LOG") != nullptr);
+        SDKManager::ResetForTests();
+        engine().settings().streamingAssetsPath = VKTA_SAMPLE_PACKAGE;
+        Brimwork::StartUpPlan::RegisterTypes();
+        Brimwork::StartUpPlan::Install();
+        Brimwork::LuaManager::SetRegistrars({lua::RegisterEngine, RegisterCommon, RegisterContent, RegisterApp,
+                                             RegisterPlatform, RegisterBundles, RegisterScript});
+    }
+
+    void LoadStartScene() {
+        ASSERT_TRUE(engine::SceneLoader::Load(std::string(VKTA_RES_DIR) + "/start.json"));
+    }
+
+    // Steps until the fragment was logged, at most `frames` frames.
+    bool StepUntilLogged(vtest::LogCapture& log, const std::string& fragment, int frames = 600) {
+        for (int i = 0; i < frames && !log.contains(fragment); ++i) {
+            Step();
+        }
+        return log.contains(fragment);
+    }
+
+    static size_t IndexOf(const std::vector<std::string>& lines, const std::string& fragment) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(fragment) != std::string::npos) {
+                return i;
+            }
+        }
+        return SIZE_MAX;
+    }
+};
+
+} // namespace
+
+TEST_F(StartupTest, ManagersInOrderAndDialogsBeforeTheFirstFrame) {
+    vtest::LogCapture log;
+    LoadStartScene();
+    Step(); // Main.Start: the facade's start-up runs inside it
+    engine::SceneObject* gm = engine::SceneObject::Find("GameManager");
+    ASSERT_NE(gm, nullptr);
+    std::vector<std::string> types;
+    for (auto& c : gm->components()) {
+        types.push_back(c->typeName());
+    }
+    const std::vector<std::string> expected = {"Transform",        "AudioSource",         "Brimwork.LuaManager",
+                                               "PanelManager",     "SoundManager",        "TimerManager",
+                                               "Brimwork.ResourceManager", "ThreadManager", "GameManager"};
+    ASSERT_EQ(types.size(), expected.size());
+    for (size_t i = 1; i < types.size(); ++i) {
+        EXPECT_NE(types[i].find(expected[i].substr(expected[i].rfind('.') + 1)), std::string::npos) << types[i];
+    }
+    auto* manager = AppFacade::Instance().GetManager<Brimwork::GameManager>("GameManager");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->downloadConfirm) << "the dialogs are handed over in the frame the manager is added";
+    EXPECT_TRUE(manager->unpackageConfirm);
+    auto lines = log.texts();
+    EXPECT_LT(IndexOf(lines, "==CheckGameStart==Start SDKManager init"), IndexOf(lines, ">>>>>>>> SDKManager InitSDK"));
+    EXPECT_LT(IndexOf(lines, ">>>>>>>> SDKManager InitSDK"), IndexOf(lines, "+++++++++ Main Start ++++++++++"));
+    EXPECT_LT(IndexOf(lines, "== Execute Startup Command"), IndexOf(lines, "==GameManager==Awake"));
+    EXPECT_FALSE(log.contains("install-attribution")) << "the attribution kit only starts in ja_jp";
+}
+
+TEST_F(StartupTest, HandOverToTheScriptsThenBackKeyAndShutdown) {
+    vtest::LogCapture log;
+    LoadStartScene();
+    ASSERT_TRUE(StepUntilLogged(log, "Game.OnInitOK")) << log.all();
+    auto lines = log.texts();
+    const char* order[] = {"ResourceInited!!!", "Initialize OK!!!", "Main.lua: Main()",
+                           "LuaManager InitStart End", "Game.OnInitOK"};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        EXPECT_LT(IndexOf(lines, order[i - 1]), IndexOf(lines, order[i])) << order[i - 1] << " / " << order[i];
+    }
+
+    // The back key asks the channel to exit: in the built-in channel the script decides.
+    engine::Input::SetKey(engine::KeyCode::Escape, true);
+    Step();
+    engine::Input::SetKey(engine::KeyCode::Escape, false);
+    Step();
+    EXPECT_TRUE(log.contains("========System Back============="));
+    EXPECT_TRUE(log.contains("Game.ExitGame"));
+
+    Steps(10);
+    engine::Engine::DestroyImmediate(engine::SceneObject::Find("GameManager"));
+    lines = log.texts();
+    const size_t destroyed = IndexOf(lines, "Game.OnDestroy after");
+    ASSERT_NE(destroyed, SIZE_MAX) << "Game.OnDestroy runs before the host closes";
+    EXPECT_EQ(lines[destroyed].find("after 0 frames"), std::string::npos) << "Game.Update ran every frame";
+    EXPECT_LT(destroyed, IndexOf(lines, "~GameManager was destroyed"));
+}
+
+TEST_F(StartupTest, AttributionTemplateOnlyInJapan) {
+    SDKManager::Instance().setCCH("ja_jp");
+    vtest::LogCapture log;
+    LoadStartScene();
+    Step();
+    EXPECT_FALSE(log.contains("install-attribution")) << "no template in the start scene: skipped silently";
+    EXPECT_TRUE(log.contains("+++++++++ Main Start ++++++++++"));
+}
+
+TEST(StartupClient, SampleRunsEndToEnd) {
+    vtest::TempDir data;
+    const std::string out = data.file("out.txt");
+    const std::string cmd = std::string("'") + VKTA_EXE + "' --package '" + VKTA_SAMPLE_PACKAGE + "' --data-dir '" +
+                            data.file("d") + "' --yes --frames 240 >'" + out + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << vtest::ReadFile(out);
+    std::vector<std::string> lines;
+    std::istringstream in(vtest::ReadFile(out));
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    const char* order[] = {"vkta: 正在解包文件(此过程不消耗流量):", "vkta: 解包完成", "vkta: 正在检查更新",
+                           "vkta: start-up complete", "Main.lua: Main()", "Game.OnInitOK",
+                           "Game.OnDestroy after", "vkta: 240 frames"};
+    size_t at = 0;
+    for (const char* want : order) {
+        bool found = false;
+        for (; at < lines.size(); ++at) {
+            if (lines[at].find(want) != std::string::npos) {
+                found = true;
+                break;
+            }
+        }
+        EXPECT_TRUE(found) << "missing or out of order: " << want << "\n" << vtest::ReadFile(out);
+    }
+}
