@@ -13,12 +13,12 @@
 class IView;
 
 namespace Brimwork {
+class LuaManager;
+class ResourceManager;
 class SoundManager;
+class ThreadManager;
 class TimerManager;
 } // namespace Brimwork
-namespace Brimwork {
-class ResourceManager;
-}
 
 class Base : public engine::Behaviour {
 public:
@@ -40,6 +40,11 @@ public:
     template <class T = Brimwork::TimerManager> T* TimerManager() {
         return CachedManager<T>(m_TimerMgr, ManagerName::Timer);
     }
+    template <class T = Brimwork::LuaManager> T* LuaManager() {
+        return CachedManager<T>(m_LuaMgr, ManagerName::Lua);
+    }
+    // The download worker "ThreadManager".
+    Brimwork::ThreadManager* ThreadManager();
 
 protected:
     // The manager under `name`, through `cache`, asked again from the facade when the cache is
@@ -52,7 +57,9 @@ protected:
     }
 
     AppFacade* m_Facade = nullptr;
+    engine::Ref<Brimwork::LuaManager> m_LuaMgr;
     engine::Ref<Brimwork::SoundManager> m_SoundMgr;
+    engine::Ref<Brimwork::ThreadManager> m_ThreadMgr;
     engine::Ref<Brimwork::TimerManager> m_TimerMgr;
     engine::Ref<Brimwork::ResourceManager> m_ResMgr;
 };

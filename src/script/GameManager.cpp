@@ -61,7 +61,7 @@ void GameManager::CheckExtractResource() { unpacker_->CheckExtractResource(); }
 void GameManager::StartUnpackage() { unpacker_->StartUnpackage(); }
 
 void GameManager::BeginDownload(const std::string& url, const std::string& file) {
-    ThreadManager* threads = AppFacade::Instance().GetManager<ThreadManager>("ThreadManager");
+    Brimwork::ThreadManager* threads = ThreadManager();
     if (!threads) {
         Log::Error("BeginDownload: there is no ThreadManager");
         downloadFiles->Fail(file, "no download worker");
@@ -93,7 +93,7 @@ void GameManager::OnResourceInited() {
 }
 
 void GameManager::OnInitialize() {
-    LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>("LuaManager");
+    Brimwork::LuaManager* lua = LuaManager();
     if (!lua) {
         Log::Error("OnInitialize: there is no LuaManager");
         return;
@@ -132,7 +132,7 @@ void GameManager::OnDestroy() {
         Log::Error(std::string("Game.OnDestroy: ") + e.what());
     }
     gameUpdate = {};
-    if (LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>("LuaManager")) {
+    if (Brimwork::LuaManager* lua = LuaManager()) {
         lua->Close();
     }
     Log::Info("~GameManager was destroyed");

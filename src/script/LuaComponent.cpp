@@ -1,6 +1,7 @@
 #include "script/LuaComponent.h"
 
 #include <exception>
+#include <memory>
 
 #include "app/AppFacade.h"
 #include "app/ManagerName.h"
@@ -276,6 +277,36 @@ void LuaComponent::CallLuaFunction(const std::string& funcName, const std::vecto
             fn.InvokeOnce(args);
         }
     }
+}
+
+namespace {
+
+// Marks the tables this component hands to the panel manager, so that ScriptTable never reads an
+// opaque value of another PanelScript as a script reference.
+struct PanelTableDeleter {
+    void operator()(lua::LuaRef* ref) const { delete ref; }
+};
+
+} // namespace
+
+Brimwork::PanelScript::Table LuaComponent::PanelTable(const std::string& name) {
+    lua::LuaRef table = GetLuaTable(name);
+    if (!table.valid()) {
+        return nullptr;
+    }
+    return Table(new lua::LuaRef(std::move(table)), PanelTableDeleter{});
+}
+
+void LuaComponent::PanelNotify(const std::string& function) {
+    const lua::LuaRef first = GetLuaTable();
+    CallLuaFunction(function, {lua::Arg(first)});
+}
+
+lua::LuaRef LuaComponent::ScriptTable(const Table& table) {
+    if (!table || std::get_deleter<PanelTableDeleter>(table) == nullptr) {
+        return {};
+    }
+    return *static_cast<const lua::LuaRef*>(table.get());
 }
 
 void LuaComponent::Visit(engine::FieldVisitor& v) {

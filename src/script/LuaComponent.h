@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "lua/LuaRef.h"
 #include "script/LuaModule.h"
+#include "script/PanelScript.h"
 
 namespace engine {
 class FieldVisitor;
@@ -20,7 +21,7 @@ namespace Brimwork {
 class LuaManager;
 }
 
-class LuaComponent : public engine::Behaviour {
+class LuaComponent : public engine::Behaviour, public Brimwork::PanelScript {
 public:
     ~LuaComponent() override;
     std::string typeName() const override { return "LuaComponent"; }
@@ -47,6 +48,15 @@ public:
     lua::LuaRef GetLuaMemberObject(const std::string& name) const;
     // Calls `funcName` of every table that has it, with exactly `args`.
     void CallLuaFunction(const std::string& funcName, const std::vector<lua::Arg>& args);
+
+    // The panel manager's view of the component. PanelTable hands out the table as a shared
+    // lua::LuaRef (null when there is none); ScriptTable reads it back.
+    Table PanelTable(const std::string& name) override;
+    // Calls `function` of every table that has it, with the first table (GetLuaTable()).
+    void PanelNotify(const std::string& function) override;
+    // The script table behind a PanelTable result; empty for null and for tables that another
+    // PanelScript implementation made.
+    static lua::LuaRef ScriptTable(const Table& table);
 
     void Visit(engine::FieldVisitor& v);
     // Registers the stored forms of LuaComponent and LuaAnimationEvent with the template reader.

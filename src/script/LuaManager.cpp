@@ -78,7 +78,9 @@ void LuaManager::Awake() {
 }
 
 void LuaManager::OnDestroy() {
-    Close();
+    // The state is closed when the component is freed, at the end of the frame, not here: the
+    // components of "GameManager" go in one destruction, and the entry among them (the game manager,
+    // or the editor entry) still calls Game.OnDestroy and then closes the host itself.
 }
 
 void LuaManager::InitStart() {

@@ -14,6 +14,7 @@
 
 #include "app/AppFacade.h"
 #include "app/ManagerName.h"
+#include "bundles/ResourceManager.h"
 #include "content/AtomicFile.h"
 #include "content/DataFolder.h"
 #include "content/FileDigest.h"
@@ -334,6 +335,19 @@ lua::LuaRef Util::GetMethod(const std::string& module, const std::string& func) 
         return {};
     }
     return state->GetFunction(module + "." + func);
+}
+
+// ---- memory -------------------------------------------------------------------------------------
+
+void Util::ClearMemory() {
+    if (auto* res = AppFacade::Instance().GetManager<ResourceManager>(ManagerName::Resource)) {
+        res->UnloadUnusedAssets();
+    }
+    // References the host code lets go of are handed back to the state at once, so one full
+    // collection also takes what they held.
+    if (LuaManager* host = Host()) {
+        host->LuaGC();
+    }
 }
 
 // ---- clipboard, environment, logging ------------------------------------------------------------

@@ -71,6 +71,10 @@ public:
     CallMethod(const std::string& module, const std::string& func, const std::vector<lua::Arg>& args = {});
     static lua::LuaRef GetMethod(const std::string& module, const std::string& func);
 
+    // Memory: the asset-bundle manager unloads the assets nothing refers to any more, then the Lua
+    // host runs a full collection (when there is a host).
+    static void ClearMemory();
+
     // Clipboard, environment, logging.
     static void Copy(const std::string& str);
     static bool NetAvailable();

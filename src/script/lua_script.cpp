@@ -7,16 +7,30 @@
 #include <vector>
 
 #include "app/Manager.h"
+#include "bundles/ResourceManager.h"
+#include "engine/assets/AudioClip.h"
+#include "engine/core/Task.h"
+#include "engine/core/Transform.h"
+#include "engine/serial/ComponentTypes.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "lua/LuaApi.h"
 #include "lua/Registry.h"
 #include "lua/State.h"
+#include "script/FloatEvent.h"
+#include "script/IntEvent.h"
 #include "script/LuaComponent.h"
 #include "script/LuaDebugTool.h"
 #include "script/LuaHelper.h"
 #include "script/LuaLogger.h"
 #include "script/LuaManager.h"
+#include "script/NumberUtil.h"
+#include "script/PanelManager.h"
+#include "script/ScriptFunction.h"
+#include "script/ScriptHandle.h"
+#include "script/SoundManager.h"
+#include "script/TimerInfo.h"
+#include "script/TimerManager.h"
 #include "script/Util.h"
 #include "script/lua_script.h"
 
@@ -115,7 +129,7 @@ void RegisterHost(lua::Registry& reg) {
         .Static("OnJsonCallFunc", &Brimwork::LuaHelper::OnJsonCallFunc)
         .Static("Errors", [] { return Brimwork::LuaHelper::Errors(); });
     // ---- LuaHelper members of the other managers' folders (panels, sound, timers, resources,
-    // the error panel) are added here with reg.Extend<Brimwork::LuaHelper>() by their owners.
+    // the error panel) are added with reg.Extend<Brimwork::LuaHelper>() (RegisterManagerHelpers).
 
     reg.Class<Ostrel::LuaLogger>("Ostrel.LuaLogger").Ctor<>().Method("Log", &Ostrel::LuaLogger::Log);
 }
@@ -232,7 +246,7 @@ void RegisterUtil(lua::Registry& reg) {
         .Static("Log", &Util::Log)
         .Static("LogWarning", &Util::LogWarning)
         .Static("LogError", &Util::LogError);
-    // ---- Util members of the resource folder (ClearMemory) are added by its owner.
+    // ---- Util members of the resource folder (ClearMemory) are added in RegisterManagerHelpers.
 }
 
 // ---- debugger records ---------------------------------------------------------------------------
@@ -572,6 +586,274 @@ void RegisterDebugRecords(lua::Registry& reg) {
         .RawStatic("getDictionaryValues", GetDictionaryValuesFn);
 }
 
+// ---- panel, sound, timer and number-animation managers ------------------------------------------
+
+using Brimwork::FloatEvent;
+using Brimwork::IntEvent;
+using Brimwork::NumberEvent;
+using Brimwork::NumberUtil;
+using Brimwork::PanelManager;
+using Brimwork::ScriptHandle;
+using Brimwork::SoundManager;
+using Brimwork::TimerInfo;
+using Brimwork::TimerManager;
+
+// The address of the script value behind `ref` (the same for every reference to one function,
+// table, userdata or string); null for nil, numbers and flags, which have none.
+const void* AddressOf(const lua::LuaRef& ref) {
+    lua_State* L = ref.state();
+    if (L == nullptr || !ref.valid()) {
+        return nullptr;
+    }
+    lua_checkstack(L, 1);
+    ref.Push(L);
+    const void* p = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    return p;
+}
+
+void CheckFunction(const lua::LuaRef& ref, const char* what) {
+    if (ref.valid() && !ref.isFunction()) {
+        throw lua::Error(std::string(what) + " must be a function");
+    }
+}
+
+// A script value as a key compared the way Lua's raw equality compares: functions, tables,
+// userdata and strings by the object (an engine object always comes as the same userdata while a
+// script holds it), numbers and flags by value. The key keeps its value alive, so the address is
+// not reused while the key is held; numbers and flags share one token per value for as long as
+// some key holds it.
+ScriptHandle HandleOf(const lua::LuaRef& ref) {
+    if (!ref.valid()) {
+        return {};
+    }
+    if (const void* address = AddressOf(ref)) {
+        return ScriptHandle(address, std::make_shared<lua::LuaRef>(ref));
+    }
+    static std::map<std::string, std::weak_ptr<char>> tokens;
+    std::string key;
+    if (ref.type() == LUA_TNUMBER) {
+        double n = ref.ToNumber();
+        if (n != n) {
+            auto alone = std::make_shared<char>(0); // NaN equals nothing, itself included
+            return ScriptHandle(alone.get(), alone);
+        }
+        n = n == 0.0 ? 0.0 : n; // -0 is 0
+        key = "n" + std::string(reinterpret_cast<const char*>(&n), sizeof n);
+    } else {
+        key = std::string("b") + (ref.ToBool() ? "1" : "0");
+    }
+    std::shared_ptr<char> token = tokens[key].lock();
+    if (!token) {
+        if (tokens.size() > 64) {
+            std::erase_if(tokens, [](const auto& entry) { return entry.second.expired(); });
+        }
+        token = std::make_shared<char>(0);
+        tokens[key] = token;
+    }
+    return ScriptHandle(token.get(), token);
+}
+
+// A show's callback: (path + name, the panel script's table or nil). Dropped after its one call.
+PanelManager::Callback PanelCallback(const lua::LuaRef& fn) {
+    CheckFunction(fn, "PanelManager: luaCallback");
+    if (!fn.valid()) {
+        return {};
+    }
+    return [fn](const std::string& name, const Brimwork::PanelScript::Table& table) {
+        fn.Invoke({lua::Arg(name), lua::Arg(LuaComponent::ScriptTable(table))});
+    };
+}
+
+void RegisterPanels(lua::Registry& reg, bool hasManager) {
+    auto panels = reg.Class<PanelManager>("Brimwork.PanelManager");
+    if (hasManager) {
+        panels.Base<Manager>();
+    } else {
+        panels.Base<engine::Behaviour>();
+    }
+    // The kind of show travels as its number; an unknown number fetches the template and only
+    // calls back.
+    panels
+        .Method("ShowPanel",
+                [](PanelManager& m, int32_t showType, const std::string& name) {
+                    m.ShowPanel(static_cast<Brimwork::ShowType>(showType), name);
+                })
+        .Method("ShowPanel",
+                [](PanelManager& m, int32_t showType, const std::string& name, const lua::LuaRef& cb) {
+                    m.ShowPanel(static_cast<Brimwork::ShowType>(showType), name, PanelCallback(cb));
+                })
+        .Method("ShowLoading", [](PanelManager& m, const std::string& name) { m.ShowLoading(name); })
+        .Method("ShowLoading", [](PanelManager& m, const std::string& name,
+                                  const lua::LuaRef& cb) { m.ShowLoading(name, PanelCallback(cb)); })
+        .Method("ShowReconn", [](PanelManager& m, const std::string& name) { m.ShowReconn(name); })
+        .Method("ShowReconn", [](PanelManager& m, const std::string& name,
+                                 const lua::LuaRef& cb) { m.ShowReconn(name, PanelCallback(cb)); })
+        .Method("ShowMessage", [](PanelManager& m, const std::string& name) { m.ShowMessage(name); })
+        .Method("ShowMessage", [](PanelManager& m, const std::string& name,
+                                  const lua::LuaRef& cb) { m.ShowMessage(name, PanelCallback(cb)); })
+        .Method("Close", [](PanelManager& m) { m.Close(); })
+        .Method("Close", [](PanelManager& m, engine::SceneObject* panel) { m.Close(panel); })
+        .Method("CloseAll", &PanelManager::CloseAll)
+        .Method("CloseAllExcept", &PanelManager::CloseAllExcept)
+        .Method("CloseLoading", &PanelManager::CloseLoading)
+        .Method("CloseReconn", &PanelManager::CloseReconn)
+        .Method("GetPanel", &PanelManager::GetPanel)
+        .Method("SetNoBlock", &PanelManager::SetNoBlock)
+        .Method("ClearCaches", &PanelManager::ClearCaches)
+        .Property("Parent", &PanelManager::Parent)
+        .Property("LoadingParent", &PanelManager::LoadingParent);
+}
+
+void RegisterSound(lua::Registry& reg, bool hasManager) {
+    auto sound = reg.Class<SoundManager>("Brimwork.SoundManager");
+    if (hasManager) {
+        sound.Base<Manager>();
+    } else {
+        sound.Base<engine::Behaviour>();
+    }
+    sound.Method("LoadAudioClip", &SoundManager::LoadAudioClip)
+        .Method("CanPlayBackSound", &SoundManager::CanPlayBackSound)
+        .Method("PlayBackSound", &SoundManager::PlayBackSound)
+        .Method("SetLoop", &SoundManager::SetLoop)
+        .Method("StopBackSound", &SoundManager::StopBackSound)
+        .Method("CanPlaySoundEffect", &SoundManager::CanPlaySoundEffect)
+        .Method("PlaySoundEffect", [](SoundManager& m, const std::string& name, const engine::Vec3& position,
+                                      const std::string& group) { m.PlaySoundEffect(name, position, group); })
+        .Method("Play2DSoundEffect",
+                [](SoundManager& m, const std::string& name) { m.Play2DSoundEffect(name); })
+        .Method("Play", &SoundManager::Play);
+}
+
+// The handle a timer's task runs under; the same type the asset-bundle manager's loads return.
+void RegisterTaskHandle(lua::Registry& reg) {
+    if (reg.FindClass(typeid(engine::TaskHandle)) || reg.FindClass("TaskHandle")) {
+        return;
+    }
+    reg.Class<engine::TaskHandle>("TaskHandle");
+}
+
+// A timer's function: the call, and the script function's address so that RemoveTimer(f) finds
+// the timer again. Anything but a function (nil included) is an empty function.
+TimerManager::Function TimerFunction(const lua::LuaRef& fn) {
+    if (!fn.valid() || !fn.isFunction()) {
+        return {};
+    }
+    return TimerManager::Function([fn] { fn.Invoke({}); }, AddressOf(fn));
+}
+
+std::optional<engine::TaskHandle> HandleOrNil(const engine::TaskHandle& handle) {
+    if (handle == engine::TaskHandle{}) {
+        return std::nullopt;
+    }
+    return handle;
+}
+
+void RegisterTimers(lua::Registry& reg, bool hasManager) {
+    RegisterTaskHandle(reg);
+    // The scripts read and mark entries; only the host makes them.
+    reg.Class<TimerInfo>("Brimwork.TimerInfo")
+        .Property("tick", &TimerInfo::tick)
+        .Property("stop", &TimerInfo::stop)
+        .Property("delete", &TimerInfo::delete_)
+        .Property("target", &TimerInfo::target)
+        .Property("className", &TimerInfo::className);
+
+    auto timers = reg.Class<TimerManager>("Brimwork.TimerManager");
+    if (hasManager) {
+        timers.Base<Manager>();
+    } else {
+        timers.Base<engine::Behaviour>();
+    }
+    timers
+        .Method("AddTimer",
+                [](TimerManager& m, const lua::LuaRef& fn, float interval) {
+                    return HandleOrNil(m.AddTimer(TimerFunction(fn), interval));
+                })
+        .Method("AddTimer",
+                [](TimerManager& m, const lua::LuaRef& fn, float interval, int32_t loop) {
+                    return HandleOrNil(m.AddTimer(TimerFunction(fn), interval, loop));
+                })
+        // The handle form first: a handle is not a function, and any other value is taken as one.
+        .Method("RemoveTimer", [](TimerManager& m, const engine::TaskHandle& h) { m.RemoveTimer(h); })
+        .Method("RemoveTimer",
+                [](TimerManager& m, const lua::LuaRef& fn) {
+                    // Only the address is compared; a value that is not a function matches nothing.
+                    if (fn.valid() && fn.isFunction()) {
+                        m.RemoveTimer(TimerManager::Function(nullptr, AddressOf(fn)));
+                    }
+                })
+        .Method("StartTimer", &TimerManager::StartTimer)
+        .Method("StopTimer", &TimerManager::StopTimer)
+        .Method("AddTimerEvent", &TimerManager::AddTimerEvent)
+        .Method("RemoveTimerEvent", &TimerManager::RemoveTimerEvent)
+        .Method("StopTimerEvent", &TimerManager::StopTimerEvent)
+        .Method("ResumeTimerEvent", &TimerManager::ResumeTimerEvent)
+        .Property("Interval", &TimerManager::Interval, &TimerManager::SetInterval);
+}
+
+IntEvent::Setter IntSetter(const lua::LuaRef& fn) {
+    CheckFunction(fn, "NumberUtil: setter");
+    if (!fn.valid()) {
+        return {};
+    }
+    return [fn](int32_t v) { fn.Invoke({lua::Arg(v)}); };
+}
+
+FloatEvent::Setter FloatSetter(const lua::LuaRef& fn) {
+    CheckFunction(fn, "NumberUtil: setter");
+    if (!fn.valid()) {
+        return {};
+    }
+    return [fn](float v) { fn.Invoke({lua::Arg(v)}); };
+}
+
+void RegisterNumbers(lua::Registry& reg) {
+    // The running animations; the scripts never hold one, the types are listed for the debugger.
+    reg.Class<NumberEvent>("Brimwork.NumberEvent")
+        .Property("duration", &NumberEvent::duration)
+        .Property("time", &NumberEvent::time)
+        .Method("Update", &NumberEvent::Update)
+        .Method("Finish", &NumberEvent::Finish);
+    reg.Class<IntEvent>("Brimwork.IntEvent")
+        .Base<NumberEvent>()
+        .Property("from", &IntEvent::from)
+        .Property("to", &IntEvent::to);
+    reg.Class<FloatEvent>("Brimwork.FloatEvent")
+        .Base<NumberEvent>()
+        .Property("from", &FloatEvent::from)
+        .Property("to", &FloatEvent::to);
+
+    reg.Class<NumberUtil>("Brimwork.NumberUtil")
+        .Base<engine::Behaviour>()
+        .Method(
+            "ChangeIntValue",
+            [](NumberUtil& n, const lua::LuaRef& handle, const lua::LuaRef& setter, int32_t from, int32_t to,
+               float duration) { n.ChangeIntValue(HandleOf(handle), IntSetter(setter), from, to, duration); })
+        .Method("ChangeFloatValue",
+                [](NumberUtil& n, const lua::LuaRef& handle, const lua::LuaRef& setter, float from, float to,
+                   float duration) {
+                    n.ChangeFloatValue(HandleOf(handle), FloatSetter(setter), from, to, duration);
+                })
+        .Method("Finish", [](NumberUtil& n, const lua::LuaRef& handle) { n.Finish(HandleOf(handle)); });
+    // Scripts attach it with AddComponent.
+    if (!engine::ComponentTypes::Find("Brimwork.NumberUtil")) {
+        engine::ComponentTypes::Register<NumberUtil>("Brimwork.NumberUtil");
+    }
+}
+
+// The LuaHelper and Util members that hand out or drive the managers.
+void RegisterManagerHelpers(lua::Registry& reg) {
+    using Brimwork::LuaHelper;
+    reg.Extend<LuaHelper>()
+        .Static("GetResManager", &LuaHelper::GetResManager)
+        .Static("GetPanelManager", &LuaHelper::GetPanelManager)
+        .Static("GetSoundManager", &LuaHelper::GetSoundManager)
+        .Static("GetTimerManager", &LuaHelper::GetTimerManager)
+        .Static("AddError", &LuaHelper::AddError);
+    reg.Extend<Brimwork::Util>().Static("ClearMemory", &Brimwork::Util::ClearMemory);
+}
+
 } // namespace
 
 void RegisterScript(lua::Registry& reg) {
@@ -579,5 +861,10 @@ void RegisterScript(lua::Registry& reg) {
     RegisterComponents(reg);
     RegisterUtil(reg);
     RegisterDebugRecords(reg);
-    // ---- the panel, sound, timer and number-animation managers of this folder register below.
+    const bool hasManager = reg.FindClass(typeid(Manager)) != nullptr;
+    RegisterPanels(reg, hasManager);
+    RegisterSound(reg, hasManager);
+    RegisterTimers(reg, hasManager);
+    RegisterNumbers(reg);
+    RegisterManagerHelpers(reg);
 }

@@ -1,6 +1,9 @@
 // The start-up from the start scene: the managers in order, the hand-over to the scripts, the back
 // key, the shutdown, the editor entry and the client run end to end on the sample package.
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
 
 #include <cstdio>
 #include <filesystem>
@@ -159,4 +162,62 @@ TEST(StartupClient, SampleRunsEndToEnd) {
         }
         EXPECT_TRUE(found) << "missing or out of order: " << want << "\n" << vtest::ReadFile(out);
     }
+}
+
+TEST_F(StartupTest, EditorEntryAddsFiveManagersAndRunsGameFromEditor) {
+    // The scripts as plain files in the data folder's script folder.
+    const std::string scripts = engine::Application::persistentDataPath() + "/vkta/script/";
+    fs::create_directories(scripts + "Logic");
+    fs::copy_file(std::string(VKTA_LUA_SAMPLE_DIR) + "/BindingBase.lua", scripts + "BindingBase.lua");
+    vtest::WriteFile(scripts + "Main.lua", "function Main() print('editor Main') end\n");
+    vtest::WriteFile(scripts + "Logic/GameFromEditor.lua",
+                     "GameFromEditor = {}\nfunction GameFromEditor.Init() print('GameFromEditor.Init') end\n"
+                     "function GameFromEditor.OnDestroy() print('GameFromEditor.OnDestroy') end\n");
+    vtest::LogCapture log;
+    engine::SceneObject* gm = engine::SceneObject::Create("GameManager");
+    gm->AddComponent<Brimwork::Game>();
+    EXPECT_TRUE(log.contains("GameFromEditor.Init")) << log.all();
+    EXPECT_NE(AppFacade::Instance().GetManager<Brimwork::LuaManager>("LuaManager"), nullptr);
+    EXPECT_EQ(AppFacade::Instance().GetManager<Brimwork::GameManager>("GameManager"), nullptr);
+    for (const char* name : {"LuaManager", "PanelManager", "SoundManager", "TimeManager", "ResourceManager"}) {
+        EXPECT_NE(AppFacade::Instance().GetManager<engine::Object>(name), nullptr) << name;
+    }
+    EXPECT_EQ(AppFacade::Instance().GetManager<engine::Object>("ThreadManager"), nullptr);
+    engine::Engine::DestroyImmediate(gm);
+    EXPECT_TRUE(log.contains("GameFromEditor.OnDestroy"));
+    EXPECT_TRUE(log.contains("~GameManager was destroyed"));
+}
+
+TEST(StartupClient, ThreadedUpdateFromALoopbackServerRunsTheNewScripts) {
+    vtest::TempDir dir;
+    // A second content version: the same sample with a changed game script.
+    const std::string src = dir.file("src2");
+    fs::copy(VKTA_SAMPLE_SRC, src, fs::copy_options::recursive);
+    {
+        std::ofstream game(src + "/lua/Logic/Game.lua", std::ios::app);
+        game << "\nprint(\"Game: this is the updated content\")\n";
+    }
+    const std::string pack = std::string("'") + VKTA_PACK_EXE + "' package '" + src + "' '" + dir.file("pkg2") +
+                             "' --hash-id sample-2 --app-version 1.0.0 --server '" + dir.file("srv") + "' >'" +
+                             dir.file("pack.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(pack.c_str()), 0) << vtest::ReadFile(dir.file("pack.txt"));
+
+    httplib::Server server;
+    ASSERT_TRUE(server.set_mount_point("/", dir.file("srv")));
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    const std::string out = dir.file("out.txt");
+    const std::string cmd = std::string("'") + VKTA_EXE + "' --package '" + VKTA_SAMPLE_PACKAGE + "' --data-dir '" +
+                            dir.file("d") + "' --update-url http://127.0.0.1:" + std::to_string(port) +
+                            "/ --yes --frames 300 >'" + out + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    server.stop();
+    serving.join();
+    const std::string text = vtest::ReadFile(out);
+    ASSERT_EQ(rc, 0) << text;
+    EXPECT_NE(text.find("vkta: confirm"), std::string::npos) << "the download size is confirmed\n" << text;
+    EXPECT_NE(text.find("Game: this is the updated content"), std::string::npos) << text;
+    EXPECT_NE(text.find("Game.OnInitOK"), std::string::npos);
 }
