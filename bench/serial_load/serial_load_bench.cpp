@@ -76,6 +76,7 @@ void BM_Instantiate(benchmark::State& state) {
         benchmark::DoNotOptimize(o);
         state.PauseTiming();
         Engine::DestroyImmediate(o);
+        engine.Step(1.0f / 60.0f); // frees what was destroyed, so copies do not pile up between runs
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * (1 + chunks + chunks * kCellsPerChunk));
@@ -92,6 +93,7 @@ void BM_ParseAndInstantiate13000(benchmark::State& state) {
         benchmark::DoNotOptimize(o);
         state.PauseTiming();
         Engine::DestroyImmediate(o);
+        engine.Step(1.0f / 60.0f); // frees what was destroyed, so copies do not pile up between runs
         state.ResumeTiming();
     }
     state.counters["bytes"] = double(text.size());

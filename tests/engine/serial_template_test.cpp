@@ -223,6 +223,35 @@ TEST_F(SerialTemplateTest, UnknownComponentTypeIsLoggedAndSkipped) {
         log.containsAt(LogLevel::Warning, "unknown component type 'NoSuchThing' on 'u(Clone)' is skipped"));
 }
 
+// Local ids need not be small or in order (hand-made templates): huge, negative and scattered ids
+// resolve like the writer's 1, 2, 3, and of an id used twice the first object holds.
+TEST_F(SerialTemplateTest, LocalIdsOfAnyValueResolveAndTheFirstOfATwiceUsedIdHolds) {
+    vtest::LogCapture log;
+    auto t = ObjectTemplate::Parse(R"({"name": "ids", "id": 9000000000, "children": [
+        {"name": "neg", "id": -4}, {"name": "two", "id": 2}, {"name": "twoAgain", "id": 2},
+        {"name": "negAgain", "id": -4}, {"name": "far", "id": 5000}, {"name": "one", "id": 1}],
+      "components": [
+        {"type": "Kitchen", "fields": {"target": {"ref": 9000000000}}},
+        {"type": "Kitchen", "fields": {"target": {"ref": -4}}},
+        {"type": "Kitchen", "fields": {"target": {"ref": 2}}},
+        {"type": "Kitchen", "fields": {"target": {"ref": 5000}}},
+        {"type": "Kitchen", "fields": {"target": {"ref": 1}}},
+        {"type": "Kitchen", "fields": {"target": {"ref": 3}}}]})");
+    SceneObject* o = Instantiate(*t);
+    ASSERT_NE(o, nullptr);
+    auto ks = o->GetComponents<Kitchen>();
+    ASSERT_EQ(ks.size(), 6u);
+    const char* expected[] = {"ids(Clone)", "neg", "two", "far", "one"};
+    for (size_t i = 0; i < 5; ++i) {
+        ASSERT_TRUE(ks[i]->target) << i;
+        EXPECT_EQ(ks[i]->target->name(), expected[i]) << i;
+    }
+    EXPECT_FALSE(ks[5]->target);
+    EXPECT_TRUE(log.containsAt(LogLevel::Warning, "local id 2 is used twice; the first one holds"));
+    EXPECT_TRUE(log.containsAt(LogLevel::Warning, "local id -4 is used twice; the first one holds"));
+    EXPECT_TRUE(log.containsAt(LogLevel::Warning, "unknown local id 3"));
+}
+
 TEST_F(SerialTemplateTest, MalformedTemplatesAreRejectedWithTheReason) {
     struct Case {
         const char* text;

@@ -176,9 +176,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::RemoveChild(Transform* child) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) {
-        children_.erase(it);
+    // Searched from the back: destroying a tree removes the last child first, which is then found
+    // and erased at once (a search from the front made destroying n children cost n * n / 2).
+    // A child is in the list once, so the search finds the same entry either way.
+    auto it = std::find(children_.rbegin(), children_.rend(), child);
+    if (it != children_.rend()) {
+        children_.erase(std::next(it).base());
     }
 }
 

@@ -22,8 +22,23 @@ const JsonReader::Json* JsonReader::Get(const char* name) {
         return f.next < n.size() ? &n[f.next++] : nullptr;
     }
     if (n.is_object() && name) {
-        auto it = n.find(name);
-        return it == n.end() ? nullptr : &*it;
+        // Fields are nearly always read in the order they were written, so the member after the
+        // last one found is tried first: a record then costs one key compare per field instead of
+        // a scan of all earlier keys for each field (keys are unique, so a hit is the only match).
+        const auto& members = n.get_ref<const Json::object_t&>();
+        if (f.next < members.size()) {
+            const auto& hint = *(members.begin() + static_cast<std::ptrdiff_t>(f.next));
+            if (hint.first == name) {
+                ++f.next;
+                return &hint.second;
+            }
+        }
+        auto it = members.find(name);
+        if (it == members.end()) {
+            return nullptr;
+        }
+        f.next = static_cast<size_t>(it - members.begin()) + 1;
+        return &it->second;
     }
     return nullptr;
 }

@@ -42,7 +42,7 @@ public:
 private:
     struct Frame {
         const Json* node;
-        size_t next;
+        size_t next; // lists: the next element; records: the member after the last one found
     };
     const Json* Get(const char* name);
     void Mismatch(const char* name, const char* expected);

@@ -1,5 +1,7 @@
 #include "engine/serial/TemplateReader.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/serial/ComponentTypes.h"
@@ -101,18 +103,47 @@ void TemplateReader::Remember(const Json& j, Object* o) {
     if (!id) {
         return;
     }
-    auto [it, added] = byId_.try_emplace(id->get<int64_t>(), Ref<Object>(o));
-    if (!added) {
-        Log::Warning(source_ + ": local id " + std::to_string(it->first) +
-                     " is used twice; the first one holds");
+    const int64_t key = id->get<int64_t>();
+    if (FindId(key)) {
+        Log::Warning(source_ + ": local id " + std::to_string(key) + " is used twice; the first one holds");
+        return;
     }
+    ++idCount_;
+    // An id is stored once, in the table or the map; FindId looks in both, so the first one holds
+    // whichever place it went to.
+    const size_t limit = std::max(dense_.size(), 2 * idCount_ + 1024);
+    if (key >= 0 && static_cast<uint64_t>(key) < limit) {
+        const size_t i = static_cast<size_t>(key);
+        if (i >= dense_.size()) {
+            dense_.resize(i + 1);
+        }
+        dense_[i] = {Ref<Object>(o), true};
+    } else {
+        sparse_.emplace(key, Ref<Object>(o));
+    }
+}
+
+void TemplateReader::ClearIds() {
+    dense_.clear();
+    sparse_.clear();
+    idCount_ = 0;
+}
+
+const Ref<Object>* TemplateReader::FindId(int64_t id) const {
+    if (id >= 0 && static_cast<uint64_t>(id) < dense_.size() && dense_[static_cast<size_t>(id)].used) {
+        return &dense_[static_cast<size_t>(id)].object;
+    }
+    if (sparse_.empty()) {
+        return nullptr;
+    }
+    auto it = sparse_.find(id);
+    return it == sparse_.end() ? nullptr : &it->second;
 }
 
 Object* TemplateReader::Resolve(const Json& ref) {
     if (const Json* r = Member(ref, "ref"); r && r->is_number_integer()) {
-        auto it = byId_.find(r->get<int64_t>());
-        if (it != byId_.end()) {
-            return it->second.get();
+        if (const Ref<Object>* found = FindId(r->get<int64_t>())) {
+            return found->get();
         }
         Log::Warning(source_ + ": reference to unknown local id " + r->dump() + " loads as none");
         return nullptr;
@@ -254,7 +285,7 @@ std::vector<SceneObject*> TemplateReader::Build(const Json& objects, Transform* 
         }
         built_.clear();
         pending_.clear();
-        byId_.clear();
+        ClearIds();
         throw;
     }
     std::vector<Ref<SceneObject>> built;
@@ -292,7 +323,7 @@ std::vector<SceneObject*> TemplateReader::Build(const Json& objects, Transform* 
             out.push_back(o);
         }
     }
-    byId_.clear();
+    ClearIds();
     return out;
 }
 

@@ -56,7 +56,19 @@ private:
     const std::vector<Ref<Object>>* outside_ = nullptr;
     const std::vector<std::shared_ptr<Object>>* kept_ = nullptr;
     std::function<void(SceneObject*)> beforeActivate_;
-    std::unordered_map<int64_t, Ref<Object>> byId_;
+    // Local ids. The writer numbers objects 1, 2, 3, ... so nearly every id indexes a flat table
+    // (one access per reference, instead of a hash node per object scattered over the heap, which
+    // made large templates miss the cache on every lookup); ids far beyond the count of ids seen
+    // (hand-made templates) go to the map, so a huge id cannot make the table huge.
+    struct Slot {
+        Ref<Object> object;
+        bool used = false;
+    };
+    const Ref<Object>* FindId(int64_t id) const;
+    void ClearIds();
+    std::vector<Slot> dense_;
+    std::unordered_map<int64_t, Ref<Object>> sparse_;
+    size_t idCount_ = 0;
     std::vector<Pending> pending_;
     std::vector<Ref<SceneObject>> built_;
 };
