@@ -36,6 +36,7 @@
 #include "platform/lua_platform.h"
 #include "script/LuaManager.h"
 #include "hexmap/HexmapTypes.h"
+#include "hexmap/lua_hexmap.h"
 #include "script/StartUpPlan.h"
 #include "script/lua_script.h"
 
@@ -46,7 +47,7 @@ namespace {
 // the static-library link.
 std::vector<lua::Registrar> Registrars() {
     return {lua::RegisterEngine, RegisterCommon,  RegisterContent, RegisterApp,   RegisterNet,
-            RegisterPlatform,    RegisterBundles, RegisterScript};
+            RegisterPlatform,    RegisterBundles, RegisterScript,  RegisterHexmap};
 }
 
 // Prints the start-up steps as they arrive ("UpdateMessage" and "UpdateProgress" texts). The

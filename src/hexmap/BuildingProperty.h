@@ -11,6 +11,10 @@ public:
         return std::make_shared<BuildingProperty>(*this);
     }
     const char* recordType() const override { return "Ostrel.BuildingProperty"; }
+
+protected:
+    // Resets the model's turn and turns it about its vertical axis (the facing of a bridge or pass).
+    static void TurnFlat(engine::SceneObject* obj, float degrees);
 };
 
 } // namespace Ostrel

@@ -11,16 +11,6 @@
 
 namespace Ostrel {
 
-namespace {
-// Resets the model's turn and turns it about its vertical axis.
-void TurnFlat(engine::SceneObject* obj, float degrees) {
-    obj->transform()->setLocalRotation(engine::Quat::identity());
-    if (degrees != 0.0f) {
-        obj->transform()->Rotate(engine::Vec3(0.0f, degrees, 0.0f));
-    }
-}
-} // namespace
-
 void PassProperty::UpdateDisplay(engine::SceneObject* obj) {
     if (!obj) {
         throw std::invalid_argument("PassProperty.UpdateDisplay: no object");

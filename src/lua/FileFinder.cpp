@@ -95,17 +95,24 @@ bool FileFinder::RemoveSearchPath(const std::string& path) {
     return true;
 }
 
-std::string FileFinder::MapCandidate(const std::string& candidate) const {
+std::optional<std::string> FileFinder::LookUpStored(const std::string& relativePath) const {
     if (!fileMap_) {
-        return candidate;
+        return std::nullopt;
     }
-    const std::string root = scriptRoot_ + "/";
-    const std::string key = ReplaceAll(candidate, root, "");
-    auto it = fileMap_->find(key);
+    auto it = fileMap_->find(relativePath);
     if (it == fileMap_->end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::string FileFinder::MapCandidate(const std::string& candidate) const {
+    const std::string root = scriptRoot_ + "/";
+    const std::optional<std::string> stored = LookUpStored(ReplaceAll(candidate, root, ""));
+    if (!stored) {
         return candidate;
     }
-    return root + it->second + Extension(candidate);
+    return root + *stored + Extension(candidate);
 }
 
 std::vector<std::string> FileFinder::Candidates(const std::string& fileName) const {

@@ -50,6 +50,12 @@ public:
 
     static bool IsRooted(const std::string& path);
 
+protected:
+    // The stored name (without extension) of `relativePath`, a candidate relative to the script
+    // root; nullopt keeps the candidate as it stands. By default the file map is asked; a finder
+    // with its own index of stored files overrides only this step.
+    virtual std::optional<std::string> LookUpStored(const std::string& relativePath) const;
+
 private:
     std::string MapCandidate(const std::string& candidate) const;
 

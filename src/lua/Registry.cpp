@@ -21,18 +21,27 @@ thread_local Registry* t_lastRegistry = nullptr;
 // The index functions of every class, built once per state. Methods are a plain table lookup;
 // properties call their getter. Both stay inside the VM so the JIT can follow them.
 const char* kFactories = R"lua(
-local rawget, rawset, error, tostring = rawget, rawset, error, tostring
+local rawget, rawset, error, tostring, type = rawget, rawset, error, tostring, type
 local function class(M, G, S, cname)
   local function index(o, k)
     local m = M[k]
     if m ~= nil then return m end
     local g = G[k]
     if g ~= nil then return g(o) end
+    -- Collections: o[i] is o:get_Item(i).
+    if type(k) == "number" then
+      local item = M.get_Item
+      if item ~= nil then return item(o, k) end
+    end
     return nil
   end
   local function newindex(o, k, v)
     local s = S[k]
     if s ~= nil then s(o, v) return end
+    if type(k) == "number" then
+      local item = M.set_Item
+      if item ~= nil then item(o, k, v) return end
+    end
     if G[k] ~= nil then error("property '" .. tostring(k) .. "' of " .. cname .. " is read-only", 2) end
     error("'" .. tostring(k) .. "' is not a member of " .. cname, 2)
   end
@@ -250,6 +259,11 @@ void PushObject(lua_State* L, engine::Object* o, const std::type_info& staticTyp
 
 void PushPlain(lua_State* L, void* p, const std::type_info& type, std::shared_ptr<void> owner) {
     Registry::Of(L)->PushPlain(L, p, type, std::move(owner));
+}
+
+bool IsRegisteredRefinement(lua_State* L, const std::type_info& dynamic, const std::type_info& pushedAs) {
+    const ClassInfo* c = Registry::Of(L)->FindClass(dynamic);
+    return c && !c->engineObject && c->Derives(pushedAs);
 }
 
 void PushValueMeta(lua_State* L, ValueKind kind) {

@@ -16,7 +16,11 @@
 // A class is reachable under its namespace ("Ostrel.HexCoord" as Ostrel.HexCoord, also
 // require "Ostrel"); a class without namespace is a global. Engine objects (engine::Object and
 // derived) are held by weak handle; other classes are shared by shared_ptr, or borrowed when
-// pushed as raw pointers.
+// pushed as raw pointers. A plain polymorphic object pushed through a base pointer gets the class
+// of its own type when that one is registered as deriving from the base.
+//
+// Collections: a class with the methods `get_Item(i)` / `set_Item(i, v)` is indexable, `o[i]` and
+// `o[i] = v` for a number i call them (names take precedence over numbers).
 #include <memory>
 #include <string>
 #include <typeindex>

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +62,20 @@ namespace detail {
 std::string TypeNameAt(lua_State* L, int index);
 void PushObject(lua_State* L, engine::Object* o, const std::type_info& staticType);
 void PushPlain(lua_State* L, void* p, const std::type_info& type, std::shared_ptr<void> owner);
+// Whether `dynamic` is registered as a class that derives from the registered `pushedAs`.
+bool IsRegisteredRefinement(lua_State* L, const std::type_info& dynamic, const std::type_info& pushedAs);
+// Plain objects of a polymorphic class held by a base pointer push as their own registered class
+// (a city record read through a building field shows its city fields), else as the base.
+template <class U> void PushPlainAs(lua_State* L, U* p, std::shared_ptr<void> owner) {
+    if constexpr (std::is_polymorphic_v<U>) {
+        const std::type_info& dyn = typeid(*p);
+        if (dyn != typeid(U) && IsRegisteredRefinement(L, dyn, typeid(U))) {
+            PushPlain(L, dynamic_cast<void*>(p), dyn, std::move(owner));
+            return;
+        }
+    }
+    PushPlain(L, p, typeid(U), std::move(owner));
+}
 void PushValueMeta(lua_State* L, ValueKind kind); // sets the metatable of the table on top
 bool HasValueMeta(lua_State* L, int index, ValueKind kind);
 const char* ClassNameOf(lua_State* L, const std::type_info& type);
@@ -207,7 +222,7 @@ template <class T> struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
         } else if constexpr (detail::kIsEngineObject<U>) {
             detail::PushObject(L, const_cast<U*>(v), typeid(U));
         } else {
-            detail::PushPlain(L, const_cast<U*>(v), typeid(U), nullptr);
+            detail::PushPlainAs<U>(L, const_cast<U*>(v), nullptr);
         }
         return 1;
     }
@@ -242,8 +257,8 @@ template <class T> struct Stack<std::shared_ptr<T>> {
         } else if constexpr (detail::kIsEngineObject<T>) {
             detail::PushObject(L, v.get(), typeid(T));
         } else {
-            detail::PushPlain(L, const_cast<std::remove_const_t<T>*>(v.get()), typeid(std::remove_const_t<T>),
-                              std::const_pointer_cast<std::remove_const_t<T>>(v));
+            detail::PushPlainAs<std::remove_const_t<T>>(L, const_cast<std::remove_const_t<T>*>(v.get()),
+                                                        std::const_pointer_cast<std::remove_const_t<T>>(v));
         }
         return 1;
     }
@@ -456,120 +471,83 @@ template <> struct Stack<ObjectProbe> {
 
 // ---- value types: Lua tables with the base script's metatables ---------------------------------
 
-template <> struct Stack<engine::Vec2> {
-    static int Push(lua_State* L, const engine::Vec2& v) {
-        lua_createtable(L, 0, 2);
-        detail::SetField(L, "x", v.x);
-        detail::SetField(L, "y", v.y);
-        detail::PushValueMeta(L, ValueKind::Vec2);
-        return 1;
-    }
-    static engine::Vec2 Check(lua_State* L, int index) {
-        if (lua_type(L, index) != LUA_TTABLE) {
-            detail::ArgError(L, index, "Vector2");
-        }
-        return {detail::FieldFloat(L, index, "x"), detail::FieldFloat(L, index, "y")};
-    }
-    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Vec2); }
+namespace detail {
+
+template <class T> struct FloatField {
+    const char* key;
+    float T::*member;
 };
 
-template <> struct Stack<engine::Vec3> {
-    static int Push(lua_State* L, const engine::Vec3& v) {
-        lua_createtable(L, 0, 3);
-        detail::SetField(L, "x", v.x);
-        detail::SetField(L, "y", v.y);
-        detail::SetField(L, "z", v.z);
-        detail::PushValueMeta(L, ValueKind::Vec3);
+// A value type as a table of float fields. `S` (the Stack specialisation) gives kName, the type's
+// name in errors, kKind, its metatable, and kFields, its fields in order.
+template <class S, class T> struct FloatTableStack {
+    static int Push(lua_State* L, const T& v) {
+        lua_createtable(L, 0, static_cast<int>(std::size(S::kFields)));
+        for (const FloatField<T>& f : S::kFields) {
+            SetField(L, f.key, v.*f.member);
+        }
+        PushValueMeta(L, S::kKind);
         return 1;
     }
-    static engine::Vec3 Check(lua_State* L, int index) {
+    static T Check(lua_State* L, int index) {
         if (lua_type(L, index) != LUA_TTABLE) {
-            detail::ArgError(L, index, "Vector3");
+            ArgError(L, index, S::kName);
         }
-        return {detail::FieldFloat(L, index, "x"), detail::FieldFloat(L, index, "y"),
-                detail::FieldFloat(L, index, "z")};
+        T out;
+        for (const FloatField<T>& f : S::kFields) {
+            out.*f.member = FieldFloat(L, index, f.key);
+        }
+        return out;
     }
-    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Vec3); }
+    static bool Is(lua_State* L, int index) { return HasValueMeta(L, index, S::kKind); }
 };
 
-template <> struct Stack<engine::Vec4> {
-    static int Push(lua_State* L, const engine::Vec4& v) {
-        lua_createtable(L, 0, 4);
-        detail::SetField(L, "x", v.x);
-        detail::SetField(L, "y", v.y);
-        detail::SetField(L, "z", v.z);
-        detail::SetField(L, "w", v.w);
-        detail::PushValueMeta(L, ValueKind::Vec4);
-        return 1;
-    }
-    static engine::Vec4 Check(lua_State* L, int index) {
-        if (lua_type(L, index) != LUA_TTABLE) {
-            detail::ArgError(L, index, "Vector4");
-        }
-        return {detail::FieldFloat(L, index, "x"), detail::FieldFloat(L, index, "y"),
-                detail::FieldFloat(L, index, "z"), detail::FieldFloat(L, index, "w")};
-    }
-    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Vec4); }
+} // namespace detail
+
+template <> struct Stack<engine::Vec2> : detail::FloatTableStack<Stack<engine::Vec2>, engine::Vec2> {
+    using V = engine::Vec2;
+    static constexpr const char* kName = "Vector2";
+    static constexpr ValueKind kKind = ValueKind::Vec2;
+    static constexpr detail::FloatField<V> kFields[] = {{"x", &V::x}, {"y", &V::y}};
 };
 
-template <> struct Stack<engine::Quat> {
-    static int Push(lua_State* L, const engine::Quat& v) {
-        lua_createtable(L, 0, 4);
-        detail::SetField(L, "x", v.x);
-        detail::SetField(L, "y", v.y);
-        detail::SetField(L, "z", v.z);
-        detail::SetField(L, "w", v.w);
-        detail::PushValueMeta(L, ValueKind::Quat);
-        return 1;
-    }
-    static engine::Quat Check(lua_State* L, int index) {
-        if (lua_type(L, index) != LUA_TTABLE) {
-            detail::ArgError(L, index, "Quaternion");
-        }
-        return {detail::FieldFloat(L, index, "x"), detail::FieldFloat(L, index, "y"),
-                detail::FieldFloat(L, index, "z"), detail::FieldFloat(L, index, "w")};
-    }
-    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Quat); }
+template <> struct Stack<engine::Vec3> : detail::FloatTableStack<Stack<engine::Vec3>, engine::Vec3> {
+    using V = engine::Vec3;
+    static constexpr const char* kName = "Vector3";
+    static constexpr ValueKind kKind = ValueKind::Vec3;
+    static constexpr detail::FloatField<V> kFields[] = {{"x", &V::x}, {"y", &V::y}, {"z", &V::z}};
 };
 
-template <> struct Stack<engine::Color> {
-    static int Push(lua_State* L, const engine::Color& v) {
-        lua_createtable(L, 0, 4);
-        detail::SetField(L, "r", v.r);
-        detail::SetField(L, "g", v.g);
-        detail::SetField(L, "b", v.b);
-        detail::SetField(L, "a", v.a);
-        detail::PushValueMeta(L, ValueKind::Color);
-        return 1;
-    }
-    static engine::Color Check(lua_State* L, int index) {
-        if (lua_type(L, index) != LUA_TTABLE) {
-            detail::ArgError(L, index, "Color");
-        }
-        return {detail::FieldFloat(L, index, "r"), detail::FieldFloat(L, index, "g"),
-                detail::FieldFloat(L, index, "b"), detail::FieldFloat(L, index, "a")};
-    }
-    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Color); }
+template <> struct Stack<engine::Vec4> : detail::FloatTableStack<Stack<engine::Vec4>, engine::Vec4> {
+    using V = engine::Vec4;
+    static constexpr const char* kName = "Vector4";
+    static constexpr ValueKind kKind = ValueKind::Vec4;
+    static constexpr detail::FloatField<V> kFields[] = {
+        {"x", &V::x}, {"y", &V::y}, {"z", &V::z}, {"w", &V::w}};
 };
 
-template <> struct Stack<engine::Rect> {
-    static int Push(lua_State* L, const engine::Rect& v) {
-        lua_createtable(L, 0, 4);
-        detail::SetField(L, "x", v.x);
-        detail::SetField(L, "y", v.y);
-        detail::SetField(L, "width", v.width);
-        detail::SetField(L, "height", v.height);
-        detail::PushValueMeta(L, ValueKind::Rect);
-        return 1;
-    }
-    static engine::Rect Check(lua_State* L, int index) {
-        if (lua_type(L, index) != LUA_TTABLE) {
-            detail::ArgError(L, index, "Rect");
-        }
-        return {detail::FieldFloat(L, index, "x"), detail::FieldFloat(L, index, "y"),
-                detail::FieldFloat(L, index, "width"), detail::FieldFloat(L, index, "height")};
-    }
-    static bool Is(lua_State* L, int index) { return detail::HasValueMeta(L, index, ValueKind::Rect); }
+template <> struct Stack<engine::Quat> : detail::FloatTableStack<Stack<engine::Quat>, engine::Quat> {
+    using V = engine::Quat;
+    static constexpr const char* kName = "Quaternion";
+    static constexpr ValueKind kKind = ValueKind::Quat;
+    static constexpr detail::FloatField<V> kFields[] = {
+        {"x", &V::x}, {"y", &V::y}, {"z", &V::z}, {"w", &V::w}};
+};
+
+template <> struct Stack<engine::Color> : detail::FloatTableStack<Stack<engine::Color>, engine::Color> {
+    using V = engine::Color;
+    static constexpr const char* kName = "Color";
+    static constexpr ValueKind kKind = ValueKind::Color;
+    static constexpr detail::FloatField<V> kFields[] = {
+        {"r", &V::r}, {"g", &V::g}, {"b", &V::b}, {"a", &V::a}};
+};
+
+template <> struct Stack<engine::Rect> : detail::FloatTableStack<Stack<engine::Rect>, engine::Rect> {
+    using V = engine::Rect;
+    static constexpr const char* kName = "Rect";
+    static constexpr ValueKind kKind = ValueKind::Rect;
+    static constexpr detail::FloatField<V> kFields[] = {
+        {"x", &V::x}, {"y", &V::y}, {"width", &V::width}, {"height", &V::height}};
 };
 
 // ---- containers ---------------------------------------------------------------------------------

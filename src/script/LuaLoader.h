@@ -26,11 +26,13 @@ public:
     // bundles here, so it only logs.
     void AddBundle(const std::string& bundleName);
 
-    std::optional<std::string> FindFile(const std::string& fileName) const override;
     std::optional<std::string> ReadFile(const std::string& fileName) const override;
 
+protected:
+    // Stored copies are named by the digest the script map gives for the relative path.
+    std::optional<std::string> LookUpStored(const std::string& relativePath) const override;
+
 private:
-    std::string MapToStored(const std::string& candidate) const;
     const ScriptFileMap& map() const;
 
     ScriptFileMap* map_ = nullptr;

@@ -28,32 +28,22 @@ using engine::Vec2;
 using engine::Vec3;
 using Ostrel::Util;
 
-class LuaCommonTest : public vtest::EngineTest {
+class LuaCommonTest : public ltest::ScriptedTest {
 protected:
-    void SetUp() override {
-        vtest::EngineTest::SetUp();
+    void Prepare() override {
         engine::Input::Reset();
         CommonTypes::Register();
-        lua = std::make_unique<ltest::ScriptedState>();
-        lua::RegisterAll((*lua)->registry(), {lua::RegisterEngine, RegisterCommon});
+    }
+    void Register(lua::Registry& reg) override {
+        lua::RegisterAll(reg, {lua::RegisterEngine, RegisterCommon});
     }
     void TearDown() override {
         lua.reset();
         engine::Input::Reset();
-        vtest::EngineTest::TearDown();
+        ltest::ScriptedTest::TearDown();
     }
 
 public:
-    std::string Eval(const std::string& chunk) { return lua->Eval(chunk); }
-    // The message of the script error a chunk raises ("" when it raises none).
-    std::string ErrorOf(const std::string& chunk) {
-        try {
-            lua->Eval(chunk);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
     // A chunk that returns a function, called with C++ values.
     template <class... A> std::string Call(const std::string& chunk, const A&... args) {
         auto r = (*lua)->DoString(chunk);
@@ -66,13 +56,6 @@ public:
         o->transform()->setPosition(position);
         return o->AddComponent<engine::Camera>();
     }
-
-    std::unique_ptr<ltest::ScriptedState> lua;
-};
-
-struct Case {
-    const char* chunk;
-    const char* want;
 };
 
 TEST_F(LuaCommonTest, UtilMembersAnswerScripts) {
@@ -85,7 +68,7 @@ TEST_F(LuaCommonTest, UtilMembersAnswerScripts) {
         return Util::Bytes{'o', 'k', 0, '!'};
     });
     vtest::LogCapture log;
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"return Ostrel.Util.IsMobile()", "true"},
         {"return Ostrel.Util.IsPointerOverUIObject()", "false"}, // no event system
         {"return Ostrel.Util.IsTouchOverUIObject()", "false"},   // no touch
@@ -113,14 +96,7 @@ TEST_F(LuaCommonTest, UtilMembersAnswerScripts) {
          "Ostrel.UICoroutine == nil and Ostrel.DownloadItem == nil and EmojiFilter == nil",
          "true"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.chunk);
-        try {
-            EXPECT_EQ(Eval(c.chunk), c.want);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
+    Expect(cases);
     EXPECT_TRUE(log.contains("catch"));
     EXPECT_TRUE(log.contains("ReadFile:ui/panel.lua"));
     EXPECT_EQ(asked, (std::vector<std::string>{"ui/panel.lua", "missing.lua"}));
@@ -210,7 +186,7 @@ TEST_F(LuaCommonTest, UtilFailuresAreClearScriptErrors) {
 }
 
 TEST_F(LuaCommonTest, DestroyCallbacksTakeScriptFunctions) {
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         // Adding twice runs twice; removing takes the first entry of the same function.
         {"local dc = GameObject('D'):AddComponent(DestroyCallback) local log = {} "
          "local function f() log[#log + 1] = 'f' end local function g() log[#log + 1] = 'g' end "
@@ -249,14 +225,7 @@ TEST_F(LuaCommonTest, DestroyCallbacksTakeScriptFunctions) {
          "local ok, err = pcall(function() dc.OnDestoryCBs = 5 end) return tostring(ok)",
          "false"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.chunk);
-        try {
-            EXPECT_EQ(Eval(c.chunk), c.want);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
+    Expect(cases);
 }
 
 TEST_F(LuaCommonTest, DestroyCallbacksRunWhenTheEngineDestroysTheObject) {

@@ -1,7 +1,12 @@
 #pragma once
-// A Lua state whose finder sees the layer's base script and the copied module halves.
+// A Lua state whose finder sees the layer's base script and the copied module halves, and an
+// engine test fixture that runs scripts in one.
+#include <gtest/gtest.h>
+
+#include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lua/FileFinder.h"
 #include "lua/Registry.h"
@@ -42,6 +47,56 @@ struct ScriptedState {
         }
         return r[0].ToString();
     }
+};
+
+// An engine test with a started scripted state, made once the engine is up and Prepare() has run,
+// given its classes by Register(), and closed before the engine goes.
+class ScriptedTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        vtest::EngineTest::SetUp();
+        Prepare();
+        lua = std::make_unique<ScriptedState>();
+        Register((*lua)->registry());
+    }
+    void TearDown() override {
+        lua.reset();
+        vtest::EngineTest::TearDown();
+    }
+    // What the engine needs before the state is made (component types, the screen, input).
+    virtual void Prepare() {}
+    virtual void Register(lua::Registry&) {}
+
+public: // test tables reach these through the fixture
+    std::string Eval(const std::string& chunk) { return lua->Eval(chunk); }
+    void Run(const std::string& chunk) { (*lua)->DoString(chunk); }
+    // The error text a chunk raises, or "" when it runs.
+    std::string ErrorOf(const std::string& chunk) {
+        try {
+            Run(chunk);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    struct Case {
+        const char* chunk;
+        const char* want;
+    };
+    // Each chunk's first result against its wanted text; a chunk that raises is a failure too.
+    void Expect(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.chunk);
+            try {
+                EXPECT_EQ(Eval(c.chunk), c.want);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    }
+
+    std::unique_ptr<ScriptedState> lua;
 };
 
 } // namespace ltest

@@ -29,44 +29,13 @@ namespace {
 
 using namespace engine;
 
-class BindAssetsTest : public vtest::EngineTest {
+class BindAssetsTest : public ltest::ScriptedTest {
 protected:
-    void SetUp() override {
-        vtest::EngineTest::SetUp();
+    void Prepare() override {
         RegisterEngineComponentTypes();
         Screen::SetResolution(1280, 720);
-        lua = std::make_unique<ltest::ScriptedState>();
-        lua::RegisterEngine((*lua)->registry());
     }
-    void TearDown() override {
-        lua.reset();
-        vtest::EngineTest::TearDown();
-    }
-    std::string Eval(const std::string& chunk) { return lua->Eval(chunk); }
-    void Run(const std::string& chunk) { (*lua)->DoString(chunk); }
-    std::string ErrorOf(const std::string& chunk) {
-        try {
-            Run(chunk);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
-    struct Case {
-        const char* chunk;
-        const char* want;
-    };
-    void Expect(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.chunk);
-            try {
-                EXPECT_EQ(Eval(c.chunk), c.want);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
-            }
-        }
-    }
-    std::unique_ptr<ltest::ScriptedState> lua;
+    void Register(lua::Registry& reg) override { lua::RegisterEngine(reg); }
 };
 
 TEST_F(BindAssetsTest, CameraConversionsFromLua) {

@@ -17,31 +17,18 @@ namespace {
 using engine::Input;
 using engine::Vec3;
 
-class BindUiTest : public vtest::EngineTest {
+class BindUiTest : public ltest::ScriptedTest {
 protected:
-    void SetUp() override {
-        vtest::EngineTest::SetUp();
+    void Prepare() override {
         engine::RegisterEngineComponentTypes();
         engine::Screen::SetResolution(1280, 720);
         Input::Reset();
-        lua = std::make_unique<ltest::ScriptedState>();
-        lua::RegisterEngine((*lua)->registry());
     }
+    void Register(lua::Registry& reg) override { lua::RegisterEngine(reg); }
     void TearDown() override {
         lua.reset();
         Input::Reset();
-        vtest::EngineTest::TearDown();
-    }
-    std::string Eval(const std::string& chunk) { return lua->Eval(chunk); }
-    void Run(const std::string& chunk) { (*lua)->DoString(chunk); }
-    // The error text a chunk raises, or "" when it runs.
-    std::string ErrorOf(const std::string& chunk) {
-        try {
-            Run(chunk);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
+        ltest::ScriptedTest::TearDown();
     }
     void Mouse(float x, float y, bool down) {
         Input::SetMousePosition(Vec3(x, y, 0));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "LuaTestSupport.h"
 #include "engine/core/Engine.h"
@@ -11,27 +12,13 @@
 
 namespace {
 
-class EngineBindingsTest : public vtest::EngineTest {
+class EngineBindingsTest : public ltest::ScriptedTest {
 protected:
-    void SetUp() override {
-        vtest::EngineTest::SetUp();
-        lua = std::make_unique<ltest::ScriptedState>();
-        lua::RegisterEngine((*lua)->registry());
-    }
-    void TearDown() override {
-        lua.reset();
-        vtest::EngineTest::TearDown();
-    }
-    std::string Eval(const std::string& chunk) { return lua->Eval(chunk); }
-    std::unique_ptr<ltest::ScriptedState> lua;
+    void Register(lua::Registry& reg) override { lua::RegisterEngine(reg); }
 };
 
 TEST_F(EngineBindingsTest, ScriptsDriveObjectsAndTransforms) {
-    struct Case {
-        const char* chunk;
-        const char* want;
-    };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"local go = GameObject('Hero') return go.name .. ':' .. tostring(go.activeSelf)", "Hero:true"},
         {"local go = GameObject('A') go.transform.position = Vector3(1, 2, 3) return "
          "tostring(go.transform.position)",
@@ -72,14 +59,7 @@ TEST_F(EngineBindingsTest, ScriptsDriveObjectsAndTransforms) {
         {"return KeyCode.A ~= KeyCode.B and TouchPhase.Ended", "3"},
         {"return type(Time.deltaTime)", "number"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.chunk);
-        try {
-            EXPECT_EQ(Eval(c.chunk), c.want);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
+    Expect(cases);
 }
 
 TEST_F(EngineBindingsTest, TimeAndInputFollowTheEngine) {

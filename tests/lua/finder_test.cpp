@@ -141,6 +141,35 @@ TEST_F(FinderTest, MissingFileNamesTheFileAndThePathsTried) {
     }
 }
 
+// A finder with its own index of stored files replaces only the lookup: the template search, the
+// extension rule, the fall-through to plain files and the candidate list all follow it.
+class IndexedFinder : public lua::FileFinder {
+protected:
+    std::optional<std::string> LookUpStored(const std::string& relativePath) const override {
+        if (relativePath == "Logic/Game.lua") {
+            return "u";
+        }
+        if (relativePath == "Protocol/login.pb") {
+            return "p";
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(FinderTest, OverriddenLookUpServesTheWholeSearch) {
+    IndexedFinder indexed;
+    indexed.setScriptRoot(root);
+    indexed.AddSearchPath(root + "/?.lua");
+    indexed.AddSearchPath(root + "/?");
+    indexed.SetFileMap({{"Logic/Game.lua", "d"}}); // the default lookup is not asked
+    EXPECT_EQ(indexed.FindFile("Logic/Game"), std::optional<std::string>(root + "/u.lua"));
+    EXPECT_EQ(indexed.FindFile("Protocol/login.pb"), std::optional<std::string>(root + "/p.pb"));
+    EXPECT_EQ(indexed.FindFile("Plain"), std::optional<std::string>(root + "/Plain.lua"));
+    EXPECT_EQ(indexed.Candidates("Logic/Game"),
+              (std::vector<std::string>{root + "/u.lua", root + "/Logic/Game"}));
+    EXPECT_EQ(indexed.ReadFile("Logic/Game"), std::optional<std::string>("return 'u.lua'"));
+}
+
 TEST_F(FinderTest, NewFinderReplacesTheCurrentOne) {
     EXPECT_EQ(&lua::FileFinder::Current(), finder.get());
     {

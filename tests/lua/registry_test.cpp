@@ -81,29 +81,18 @@ void RegisterTestClasses(lua::Registry& reg) {
     reg.Delegate<void(int)>("Brimwork.IntAction");
 }
 
-class RegistryTest : public vtest::EngineTest {
+class RegistryTest : public ltest::ScriptedTest {
 protected:
     void SetUp() override {
-        vtest::EngineTest::SetUp();
-        lua = std::make_unique<ltest::ScriptedState>();
-        RegisterTestClasses((*lua)->registry());
+        ltest::ScriptedTest::SetUp();
         Counter::created = 0;
         Counter::scale = 1.5;
     }
-    void TearDown() override {
-        lua.reset();
-        vtest::EngineTest::TearDown();
-    }
-    std::string Eval(const std::string& chunk) { return lua->Eval(chunk); }
-    std::unique_ptr<ltest::ScriptedState> lua;
+    void Register(lua::Registry& reg) override { RegisterTestClasses(reg); }
 };
 
 TEST_F(RegistryTest, RegistrationTable) {
-    struct Case {
-        const char* chunk;
-        const char* want;
-    };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         // constructors and overloads by count and type
         {"return Brimwork.Counter().value", "0"},
         {"return Brimwork.Counter.New(4).value", "4"},
@@ -146,14 +135,7 @@ TEST_F(RegistryTest, RegistrationTable) {
         // delegates give the function back
         {"local f = Brimwork.IntAction(function() end) return type(f)", "function"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.chunk);
-        try {
-            EXPECT_EQ(Eval(c.chunk), c.want);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
+    Expect(cases);
 }
 
 TEST_F(RegistryTest, StaticFieldWritesTheVariable) {

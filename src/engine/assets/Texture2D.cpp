@@ -29,6 +29,14 @@ float LoadFloat(const std::uint8_t* p) {
 void StoreFloat(std::uint8_t* p, float f) {
     std::memcpy(p, &f, sizeof f);
 }
+
+std::shared_ptr<Texture2D> SolidTexture(const char* name, Color32 color) {
+    auto t = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, false);
+    t->setName(name);
+    t->SetPixels32(std::vector<Color32>(16, color));
+    t->Apply();
+    return t;
+}
 } // namespace
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain, bool linear)
@@ -98,6 +106,19 @@ bool Texture2D::CheckBlock(int x, int y, int w, int h, const char* what) const {
                    std::to_string(y) + ", " + std::to_string(w) + ", " + std::to_string(h) +
                    ") is out of bounds of '" + name() + "' (" + std::to_string(width_) + " x " +
                    std::to_string(height_) + ").");
+        return false;
+    }
+    return true;
+}
+
+bool Texture2D::CheckBlockWrite(int x, int y, int w, int h, size_t count, const char* what) const {
+    if (!CheckReadable(what) || !CheckBlock(x, y, w, h, what)) {
+        return false;
+    }
+    const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (count < need) {
+        Log::Error(std::string(what) + " called with invalid number of pixels in the array (" +
+                   std::to_string(count) + " for " + std::to_string(need) + ").");
         return false;
     }
     return true;
@@ -235,13 +256,7 @@ bool Texture2D::SetPixels(const std::vector<Color>& colors) {
 }
 
 bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& colors) {
-    if (!CheckReadable("SetPixels") || !CheckBlock(x, y, blockWidth, blockHeight, "SetPixels")) {
-        return false;
-    }
-    const size_t need = static_cast<size_t>(blockWidth) * static_cast<size_t>(blockHeight);
-    if (colors.size() < need) {
-        Log::Error("SetPixels called with invalid number of pixels in the array (" +
-                   std::to_string(colors.size()) + " for " + std::to_string(need) + ").");
+    if (!CheckBlockWrite(x, y, blockWidth, blockHeight, colors.size(), "SetPixels")) {
         return false;
     }
     for (int j = 0; j < blockHeight; ++j) {
@@ -272,13 +287,7 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& colors) {
 
 bool Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight,
                             const std::vector<Color32>& colors) {
-    if (!CheckReadable("SetPixels32") || !CheckBlock(x, y, blockWidth, blockHeight, "SetPixels32")) {
-        return false;
-    }
-    const size_t need = static_cast<size_t>(blockWidth) * static_cast<size_t>(blockHeight);
-    if (colors.size() < need) {
-        Log::Error("SetPixels32 called with invalid number of pixels in the array (" +
-                   std::to_string(colors.size()) + " for " + std::to_string(need) + ").");
+    if (!CheckBlockWrite(x, y, blockWidth, blockHeight, colors.size(), "SetPixels32")) {
         return false;
     }
     for (int j = 0; j < blockHeight; ++j) {
@@ -358,10 +367,7 @@ bool Texture2D::LoadImage(const std::uint8_t* bytes, size_t size, bool markNonRe
     return true;
 }
 
-std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
-    if (!CheckReadable("EncodeToPNG") || width_ == 0 || height_ == 0) {
-        return {};
-    }
+std::vector<std::uint8_t> Texture2D::TopDownRgba(bool opaque) const {
     std::vector<std::uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
     for (int y = 0; y < height_; ++y) {
         std::uint8_t* row = rows.data() + static_cast<size_t>(height_ - 1 - y) * width_ * 4;
@@ -372,30 +378,24 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
             p[0] = c.r;
             p[1] = c.g;
             p[2] = c.b;
-            p[3] = c.a;
+            p[3] = opaque ? 255 : c.a;
         }
     }
-    return ImageCodec::EncodePng(width_, height_, rows.data());
+    return rows;
+}
+
+std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
+    if (!CheckReadable("EncodeToPNG") || width_ == 0 || height_ == 0) {
+        return {};
+    }
+    return ImageCodec::EncodePng(width_, height_, TopDownRgba(false).data());
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const {
     if (!CheckReadable("EncodeToJPG") || width_ == 0 || height_ == 0) {
         return {};
     }
-    std::vector<std::uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
-    for (int y = 0; y < height_; ++y) {
-        std::uint8_t* row = rows.data() + static_cast<size_t>(height_ - 1 - y) * width_ * 4;
-        for (int x = 0; x < width_; ++x) {
-            const Color32 c(
-                Read(static_cast<size_t>(x) + static_cast<size_t>(width_) * static_cast<size_t>(y)));
-            std::uint8_t* p = row + static_cast<size_t>(x) * 4;
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = 255;
-        }
-    }
-    return ImageCodec::EncodeJpeg(width_, height_, rows.data(), quality);
+    return ImageCodec::EncodeJpeg(width_, height_, TopDownRgba(true).data(), quality);
 }
 
 void Texture2D::ReadPixels(const Rect& source, int destX, int destY, const RenderTexture* from) {
@@ -428,24 +428,12 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, const Rende
 }
 
 std::shared_ptr<Texture2D> Texture2D::whiteTexture() {
-    static const std::shared_ptr<Texture2D> white = [] {
-        auto t = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, false);
-        t->setName("WhiteTexture");
-        t->SetPixels32(std::vector<Color32>(16, Color32{255, 255, 255, 255}));
-        t->Apply();
-        return t;
-    }();
+    static const std::shared_ptr<Texture2D> white = SolidTexture("WhiteTexture", Color32{255, 255, 255, 255});
     return white;
 }
 
 std::shared_ptr<Texture2D> Texture2D::blackTexture() {
-    static const std::shared_ptr<Texture2D> black = [] {
-        auto t = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, false);
-        t->setName("BlackTexture");
-        t->SetPixels32(std::vector<Color32>(16, Color32{0, 0, 0, 255}));
-        t->Apply();
-        return t;
-    }();
+    static const std::shared_ptr<Texture2D> black = SolidTexture("BlackTexture", Color32{0, 0, 0, 255});
     return black;
 }
 

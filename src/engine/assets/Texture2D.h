@@ -99,6 +99,10 @@ public:
 private:
     bool CheckReadable(const char* what) const;
     bool CheckBlock(int x, int y, int w, int h, const char* what) const;
+    // Readable, the block inside the texture and `count` colours enough to fill it.
+    bool CheckBlockWrite(int x, int y, int w, int h, size_t count, const char* what) const;
+    // Four bytes a pixel, top row first, as the image encoders take them.
+    std::vector<std::uint8_t> TopDownRgba(bool opaque) const;
     Color Read(size_t index) const;
     void Write(size_t index, Color c);
     void Write32(size_t index, Color32 c);

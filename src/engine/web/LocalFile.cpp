@@ -8,9 +8,8 @@
 #include <memory>
 
 namespace engine::web {
-namespace {
 
-bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
+bool LocalFile::StartsWithNoCase(const std::string& text, std::string_view prefix) {
     if (text.size() < prefix.size()) {
         return false;
     }
@@ -25,8 +24,6 @@ bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
     }
     return true;
 }
-
-} // namespace
 
 bool LocalFile::IsFileUrl(const std::string& url) {
     return StartsWithNoCase(url, "file://");

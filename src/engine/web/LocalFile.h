@@ -3,6 +3,7 @@
 // path (so "file:////home/..." is normal); they are read here and never handed to libcurl. The
 // asynchronous form is WebRequest::Get with such an address.
 #include <string>
+#include <string_view>
 
 namespace engine::web {
 
@@ -17,6 +18,9 @@ public:
     static bool Read(const std::string& url, std::string& out, std::string& error);
     // Reads a whole file by its path.
     static bool ReadPath(const std::string& path, std::string& out, std::string& error);
+    // Whether `text` starts with `prefix` (given in lower case), ignoring ASCII case: address
+    // schemes and host names are case-insensitive.
+    static bool StartsWithNoCase(const std::string& text, std::string_view prefix);
 };
 
 } // namespace engine::web

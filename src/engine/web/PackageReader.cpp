@@ -17,22 +17,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kJarPrefix = "jar:file://";
 
-bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A name that climbs out of where it is meant to stay ("a/../../x") is refused outright.
 bool ClimbsOut(const std::string& name) {
     std::size_t start = 0;
@@ -172,7 +156,7 @@ std::string PlainPath(const std::string& address) {
 } // namespace
 
 bool PackageReader::IsJarUrl(const std::string& address) {
-    return StartsWithNoCase(address, kJarPrefix);
+    return LocalFile::StartsWithNoCase(address, kJarPrefix);
 }
 
 bool PackageReader::SplitJarUrl(const std::string& address, std::string& archivePath, std::string& entry) {

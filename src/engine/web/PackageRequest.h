@@ -1,15 +1,14 @@
 #pragma once
 // An asynchronous read of one file of the application package (PackageReader::Load). Its results are
 // readable once isDone() holds.
-#include "engine/core/AsyncOperation.h"
+#include "engine/web/WaitableOperation.h"
 
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <string>
 
 namespace engine::web {
 
-class PackageRequest : public AsyncOperation {
+class PackageRequest : public WaitableOperation {
     struct Key {
         explicit Key() = default;
     };
@@ -26,9 +25,6 @@ public:
     const std::string& bytes() const { return isDone() ? bytes_ : empty_; }
     const std::string& text() const { return bytes(); }
 
-    // Blocks until done or until the time passes (negative: no limit). True when done.
-    bool Wait(long timeoutMs = -1) const;
-
 private:
     friend class PackageReader;
     static std::shared_ptr<PackageRequest> Make(std::string address);
@@ -38,8 +34,6 @@ private:
     std::string bytes_;
     std::string error_;
     std::string empty_;
-    mutable std::mutex waitMutex_;
-    mutable std::condition_variable waitCv_;
 };
 
 } // namespace engine::web

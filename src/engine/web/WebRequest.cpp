@@ -3,8 +3,6 @@
 #include "engine/web/Http.h"
 #include "engine/web/WebWorkers.h"
 
-#include <chrono>
-
 namespace engine::web {
 namespace {
 
@@ -84,20 +82,7 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(const std::string& url, std::ve
 
 void WebRequest::Finish(HttpResult result) {
     result_ = std::move(result);
-    {
-        std::lock_guard lock(waitMutex_);
-        MarkDone();
-    }
-    waitCv_.notify_all();
-}
-
-bool WebRequest::Wait(long timeoutMs) const {
-    std::unique_lock lock(waitMutex_);
-    if (timeoutMs < 0) {
-        waitCv_.wait(lock, [this] { return isDone(); });
-        return true;
-    }
-    return waitCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return isDone(); });
+    FinishAndWake();
 }
 
 } // namespace engine::web

@@ -3,19 +3,17 @@
 // frame-stepped task) through isDone(). Its results are readable once isDone() holds. Releasing the
 // last handle before it finishes is safe: the transfer is abandoned at its next progress check.
 // Addresses are handled as by Http ("file://" and "jar:file://" reads included).
-#include "engine/core/AsyncOperation.h"
 #include "engine/web/HttpResult.h"
+#include "engine/web/WaitableOperation.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace engine::web {
 
-class WebRequest : public AsyncOperation {
+class WebRequest : public WaitableOperation {
     struct Key {
         explicit Key() = default;
     };
@@ -35,8 +33,6 @@ public:
     const std::string& url() const { return url_; }
     // Stops the transfer; the request then finishes with an error.
     void Abort() { abort_.store(true, std::memory_order_relaxed); }
-    // Blocks until done or until the time passes (negative: no limit). True when done.
-    bool Wait(long timeoutMs = -1) const;
 
     // Readable once done; before that they read as empty / 0 / false.
     bool ok() const { return isDone() && result_.ok; }
@@ -55,8 +51,6 @@ private:
     std::string empty_;
     std::atomic<bool> abort_{false};
     std::atomic<float> upload_{0.0f};
-    mutable std::mutex waitMutex_;
-    mutable std::condition_variable waitCv_;
 };
 
 } // namespace engine::web

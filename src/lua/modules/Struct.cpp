@@ -203,6 +203,15 @@ uint64_t GetInteger(const char* p, bool little, size_t size) {
     return v;
 }
 
+// A float or double stored in the given byte order.
+template <class F> F GetFloat(const char* p, bool little) {
+    F v;
+    std::string tmp;
+    PutBytes(tmp, p, sizeof v, little);
+    std::memcpy(&v, tmp.data(), sizeof v);
+    return v;
+}
+
 int Unpack(lua_State* L) {
     const char* fmt = luaL_checkstring(L, 1);
     size_t len = 0;
@@ -248,24 +257,14 @@ int Unpack(lua_State* L) {
             ++results;
             break;
         }
-        case 'f': {
-            float f;
-            std::string tmp;
-            PutBytes(tmp, data + pos, sizeof f, h.little);
-            std::memcpy(&f, tmp.data(), sizeof f);
-            lua_pushnumber(L, f);
+        case 'f':
+            lua_pushnumber(L, GetFloat<float>(data + pos, h.little));
             ++results;
             break;
-        }
-        case 'd': {
-            double d;
-            std::string tmp;
-            PutBytes(tmp, data + pos, sizeof d, h.little);
-            std::memcpy(&d, tmp.data(), sizeof d);
-            lua_pushnumber(L, d);
+        case 'd':
+            lua_pushnumber(L, GetFloat<double>(data + pos, h.little));
             ++results;
             break;
-        }
         case 'c': {
             if (size == 0) {
                 // Length from the previous result.
