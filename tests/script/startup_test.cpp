@@ -16,6 +16,7 @@
 #include "app/lua_app.h"
 #include "bundles/lua_bundles.h"
 #include "common/lua_common.h"
+#include "content/AppConst.h"
 #include "content/lua_content.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
@@ -35,6 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const kNoServer = "http://127.0.0.1:9/";
+
 class StartupTest : public vtest::EngineTest {
 protected:
     void SetUp() override {
@@ -42,6 +45,8 @@ protected:
         engine::Log::SetEcho(std::getenv("VKTA_TEST_LOG") != nullptr);
         SDKManager::ResetForTests();
         engine().settings().streamingAssetsPath = VKTA_SAMPLE_PACKAGE;
+        // No update server: a refused loopback address fails at once, whatever the machine's resolver does.
+        Brimwork::AppConst::SetAndroidABUrl(kNoServer);
         Brimwork::StartUpPlan::RegisterTypes();
         Brimwork::StartUpPlan::Install();
         Brimwork::LuaManager::SetRegistrars({lua::RegisterEngine, RegisterCommon, RegisterContent, RegisterApp,
@@ -141,7 +146,7 @@ TEST(StartupClient, SampleRunsEndToEnd) {
     vtest::TempDir data;
     const std::string out = data.file("out.txt");
     const std::string cmd = std::string("'") + VKTA_EXE + "' --package '" + VKTA_SAMPLE_PACKAGE + "' --data-dir '" +
-                            data.file("d") + "' --yes --frames 240 >'" + out + "' 2>&1";
+                            data.file("d") + "' --update-url " + kNoServer + " --yes --frames 240 >'" + out + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << vtest::ReadFile(out);
     std::vector<std::string> lines;
     std::istringstream in(vtest::ReadFile(out));
