@@ -21,14 +21,12 @@ namespace {
 
 using namespace Ostrel;
 
-class LuaHexmapTest : public vtest::EngineTest {
+class LuaHexmapTest : public ltest::ScriptedTest {
 protected:
-    void SetUp() override {
-        vtest::EngineTest::SetUp();
-        assets = std::make_unique<maptest::Assets>();
-        lua = std::make_unique<ltest::ScriptedState>();
-        lua::RegisterEngine((*lua)->registry());
-        RegisterHexmap((*lua)->registry());
+    void Prepare() override { assets = std::make_unique<maptest::Assets>(); }
+    void Register(lua::Registry& registry) override {
+        lua::RegisterEngine(registry);
+        RegisterHexmap(registry);
     }
     void TearDown() override {
         Run("parent = nil; map = nil; collectgarbage()");
@@ -38,26 +36,7 @@ protected:
         lua.reset();
         assets.reset();
         HexConfig::ResetStatics();
-        vtest::EngineTest::TearDown();
-    }
-    std::string Eval(const std::string& chunk) { return lua->Eval(chunk); }
-    void Run(const std::string& chunk) { (*lua)->DoString(chunk); }
-    std::string ErrorOf(const std::string& chunk) {
-        try {
-            Run(chunk);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
-    struct Case {
-        const char* chunk;
-        const char* want;
-    };
-    void Expect(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            EXPECT_EQ(Eval(c.chunk), c.want) << c.chunk;
-        }
+        ltest::ScriptedTest::TearDown();
     }
 
     // Loads the 4 x 4 map from the script into the globals `parent`, `map` and `events`.
@@ -83,7 +62,6 @@ protected:
     }
 
     std::unique_ptr<maptest::Assets> assets;
-    std::unique_ptr<ltest::ScriptedState> lua;
     engine::SceneObject* parent = nullptr;
 };
 
