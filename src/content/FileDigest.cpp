@@ -1,8 +1,12 @@
 #include "content/FileDigest.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <nettle/md5.h>
+#include <unistd.h>
 #include <vector>
+
+#include "engine/core/Digest.h"
 
 namespace Brimwork {
 
@@ -21,29 +25,39 @@ std::string Hex(const uint8_t (&digest)[MD5_DIGEST_SIZE]) {
 
 } // namespace
 
-std::string FileDigest::Md5Hex(std::string_view bytes) {
-    md5_ctx ctx;
-    md5_init(&ctx);
-    md5_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
-    return Hex(digest);
-}
+std::string FileDigest::Md5Hex(std::string_view bytes) { return engine::Md5Hex(bytes); }
 
 std::optional<std::string> FileDigest::Md5File(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    std::vector<uint8_t> buffer(1 << 16);
+    return Md5File(path, buffer);
+}
+
+std::optional<std::string> FileDigest::Md5File(const std::string& path, std::vector<uint8_t>& buffer) {
+    if (buffer.empty()) {
+        buffer.resize(1 << 16);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
     md5_ctx ctx;
     md5_init(&ctx);
-    std::vector<uint8_t> buffer(1 << 16);
-    size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) {
-        md5_update(&ctx, n, buffer.data());
+    bool failed = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            failed = true;
+            break;
+        }
+        md5_update(&ctx, static_cast<size_t>(n), buffer.data());
     }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    ::close(fd);
     if (failed) {
         return std::nullopt;
     }

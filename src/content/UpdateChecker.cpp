@@ -1,12 +1,8 @@
 #include "content/UpdateChecker.h"
 
-#include <cerrno>
 #include <charconv>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
-#include <nettle/md5.h>
-#include <unistd.h>
 
 #include "content/AppConst.h"
 #include "content/AtomicFile.h"
@@ -57,45 +53,6 @@ std::string ReplaceFirst(std::string text, const std::string& what, const std::s
 bool Exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(path, ec);
-}
-
-// The file's MD5 as lower-case hex, empty when it cannot be read. The comparison hashes thousands
-// of files in one frame, so it reuses one buffer.
-std::string Md5OfFile(const std::string& path, std::vector<unsigned char>& buffer) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    md5_ctx ctx;
-    md5_init(&ctx);
-    bool failed = false;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n == 0) {
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            failed = true;
-            break;
-        }
-        md5_update(&ctx, static_cast<size_t>(n), buffer.data());
-    }
-    ::close(fd);
-    if (failed) {
-        return {};
-    }
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
-    static const char* kDigits = "0123456789abcdef";
-    std::string out(2 * MD5_DIGEST_SIZE, '0');
-    for (size_t i = 0; i < MD5_DIGEST_SIZE; ++i) {
-        out[2 * i] = kDigits[digest[i] >> 4];
-        out[2 * i + 1] = kDigits[digest[i] & 0xF];
-    }
-    return out;
 }
 
 // The hash id of a version folder address ".../1.60/<id>/".
@@ -266,7 +223,7 @@ void UpdateChecker::CompareRows(Ostrel::ResTableQuery& rows, const std::string& 
     int64_t counter = 0;
     std::error_code ec;
     std::string madeFolder;
-    std::vector<unsigned char> buffer(1 << 17);
+    std::vector<uint8_t> buffer(1 << 17); // reused for every file the comparison hashes
     Ostrel::ResTable row;
     while (rows.Next(row)) {
         if (row.Name.empty()) {
@@ -294,7 +251,7 @@ void UpdateChecker::CompareRows(Ostrel::ResTableQuery& rows, const std::string& 
         if (send) {
             send("UpdateMessage", comparing + std::to_string(counter) + total);
         }
-        if (safe && Md5OfFile(localPath, buffer) == Trim(row.Md5)) {
+        if (safe && FileDigest::Md5File(localPath, buffer).value_or("") == Trim(row.Md5)) {
             continue;
         }
         // A refused row stays in the list: its download fails, so the update cannot complete
