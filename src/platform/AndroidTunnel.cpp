@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "platform/BridgeCalls.h"
+#include "platform/HostJson.h"
 #include "platform/NativeOrderInfo.h"
 #include "platform/SDKManager.h"
 
@@ -20,10 +21,8 @@ namespace {
 // The host's message, read tolerantly. Integers may come as numbers or as decimal strings.
 struct MessageReader {
     nlohmann::json j;
-    explicit MessageReader(const std::string& text) {
-        j = nlohmann::json::parse(text, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            // The parser's own text quotes what it read, which may be a token: keep it out of the log.
+    explicit MessageReader(const std::string& text) : j(platform::ParseHostJson(text, "host message")) {
+        if (!j.is_object()) {
             throw std::runtime_error("host message is not a JSON object");
         }
     }
@@ -47,16 +46,7 @@ struct MessageReader {
         }
         return v;
     }
-    std::string Text(const char* name) const {
-        auto it = j.find(name);
-        if (it == j.end() || it->is_null()) {
-            return {};
-        }
-        if (it->is_string()) {
-            return it->get<std::string>();
-        }
-        return it->dump();
-    }
+    std::string Text(const char* name) const { return platform::TextMember(j, name); }
 };
 
 } // namespace

@@ -7,11 +7,7 @@ namespace platform {
 using namespace engine::android;
 
 void PostToActivity(const std::string& method, std::vector<JValue> args) {
-    JObject activity = Host().hostActivity();
-    Host().runOnUiThread(activity, [activity, method, args = std::move(args)]() mutable {
-        ScopedObject held(activity);
-        CallVoid(held.get(), method, args);
-    });
+    PostToActivityWith(method, [args = std::move(args)] { return args; });
 }
 
 void PostToActivityWith(const std::string& method, std::function<std::vector<JValue>()> makeArgs) {

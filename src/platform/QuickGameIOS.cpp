@@ -7,30 +7,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "platform/BridgeCalls.h"
+#include "platform/HostJson.h"
 #include "platform/SDKManager.h"
 
 engine::Ref<QuickGameIOS> QuickGameIOS::instance;
 
 namespace {
-nlohmann::json Parse(const std::string& text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        // Without the parser's text: it quotes what it read, and a login message carries a token.
-        throw std::runtime_error("QuickGameIOS message is not JSON");
-    }
-    return j;
-}
+nlohmann::json Parse(const std::string& text) { return platform::ParseHostJson(text, "QuickGameIOS message"); }
 
-std::string Member(const nlohmann::json& j, const char* name) {
-    if (!j.is_object()) {
-        return {};
-    }
-    auto it = j.find(name);
-    if (it == j.end() || it->is_null()) {
-        return {};
-    }
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
+std::string Member(const nlohmann::json& j, const char* name) { return platform::TextMember(j, name); }
 
 PayResult ReadPay(const std::string& text) {
     nlohmann::json j = Parse(text);

@@ -100,37 +100,22 @@ void GameManager::OnInitialize() {
     }
     // A script error is reported and ends only the step it happened in: the later steps still run,
     // so a failing Game.OnInitOK does not leave Game.Update unhooked.
-    auto step = [](const char* what, const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            Log::Error(std::string(what) + ": " + e.what());
-        }
-    };
-    step("LuaManager.InitStart", [lua] { lua->InitStart(); });
+    engine::Engine::Guard("LuaManager.InitStart", [lua] { lua->InitStart(); });
     Log::Info("LuaManager InitStart End");
-    step("Logic/Game", [lua] { lua->DoFile("Logic/Game"); });
-    step("Game.OnInitOK", [] { Util::CallMethod("Game", "OnInitOK"); });
+    engine::Engine::Guard("Logic/Game", [lua] { lua->DoFile("Logic/Game"); });
+    engine::Engine::Guard("Game.OnInitOK", [] { Util::CallMethod("Game", "OnInitOK"); });
     gameUpdate = Util::GetMethod("Game", "Update");
 }
 
 void GameManager::Update() {
     if (gameUpdate && gameUpdate.stateAlive()) {
-        // A script error is reported by the Lua host and does not stop the frame.
-        try {
-            gameUpdate.Call();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Game.Update: ") + e.what());
-        }
+        // A script error is reported and does not stop the frame.
+        engine::Engine::Guard("Game.Update", [this] { gameUpdate.Call(); });
     }
 }
 
 void GameManager::OnDestroy() {
-    try {
-        Util::CallMethod("Game", "OnDestroy");
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Game.OnDestroy: ") + e.what());
-    }
+    engine::Engine::Guard("Game.OnDestroy", [] { Util::CallMethod("Game", "OnDestroy"); });
     gameUpdate = {};
     if (Brimwork::LuaManager* lua = LuaManager()) {
         lua->Close();

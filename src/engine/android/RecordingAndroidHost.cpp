@@ -143,13 +143,7 @@ int RecordingAndroidHost::drainUiThread() {
         for (auto& t : batch) {
             ++ran;
             // The UI thread reports nothing back to the caller: failures are only logged there.
-            try {
-                t();
-            } catch (const std::exception& e) {
-                Log::Error(std::string("android UI thread: ") + e.what());
-            } catch (...) {
-                Log::Error("android UI thread: unknown error");
-            }
+            Engine::Guard("android UI thread", t);
         }
         onUiThread_ = false;
     }
@@ -183,12 +177,10 @@ bool RecordingAndroidHost::invokeProxy(const std::shared_ptr<HostProxy>& proxy, 
         return false;
     }
     // A host thread survives a failing listener: the error is logged, the call counts as made.
-    try {
-        return proxy->invoke(method, args);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("android proxy ") + proxy->interfaceName() + "." + method + ": " + e.what());
-        return true;
-    }
+    bool handled = true;
+    const std::string what = "android proxy " + proxy->interfaceName() + "." + method;
+    Engine::Guard(what.c_str(), [&] { handled = proxy->invoke(method, args); });
+    return handled;
 }
 
 std::vector<RecordingAndroidHost::Call> RecordingAndroidHost::calls() const {
