@@ -44,10 +44,9 @@ SDKManager::SDKManager() {
 }
 
 void SDKManager::ResetFields() {
-    SDKManager fresh;
     // Field by field: the base Singleton is not copyable.
-    firebaseToken = fresh.firebaseToken;
-    xgToken = fresh.xgToken;
+    firebaseToken.clear();
+    xgToken.clear();
     loginSuccess = {};
     fastLoginSuccess = {};
     registerSuccess = {};
