@@ -203,11 +203,14 @@ TEST_F(BindAssetsTest, LineRendererFromLua) {
         {"line.positionCount = 5 return line.positionCount .. ' ' .. tostring(line:GetPosition(4))",
          "5 (0.00, 0.00, 0.00)"},
         {"line.enabled = false return tostring(line.enabled)", "false"},
+        {"local m = Mesh() m.vertices = {Vector3(1, 0, 0), Vector3(2, 0, 0)} line:SetPositions(m.vertices) "
+         "return line.positionCount .. ' ' .. tostring(line:GetPosition(1))",
+         "2 (2.00, 0.00, 0.00)"},
         {"line.loop = true line.useWorldSpace = false return tostring(line.loop) .. tostring(line.useWorldSpace)",
          "truefalse"},
     });
     EXPECT_NE(ErrorOf("line:SetPosition(5, Vector3(0, 0, 0))")
-                  .find("LineRenderer.SetPosition: index 5 is out of range (positionCount 5)"),
+                  .find("LineRenderer.SetPosition: index 5 is out of range (positionCount 2)"),
               std::string::npos);
     EXPECT_NE(ErrorOf("return line:GetPosition(-1)").find("index -1 is out of range"), std::string::npos);
 }
