@@ -14,9 +14,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RecordingDevice.h"
+#include "render/RenderTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
+using rtest::Near;
 
 namespace {
 class LineRendererTest : public vtest::EngineTest {
@@ -40,11 +42,6 @@ protected:
     LineRenderer* line = nullptr;
 };
 
-void Near(Vec3 got, Vec3 want) {
-    EXPECT_NEAR(got.x, want.x, 1e-4f);
-    EXPECT_NEAR(got.y, want.y, 1e-4f);
-    EXPECT_NEAR(got.z, want.z, 1e-4f);
-}
 } // namespace
 
 TEST_F(LineRendererTest, StripFacesTheCameraWithWidthAndColourAlongItsLength) {

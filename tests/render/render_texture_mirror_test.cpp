@@ -103,7 +103,8 @@ protected:
         mesh->SetTriangles({0, 1, 2});
         SceneObject* o = SceneObject::Create("Quad");
         o->AddComponent<MeshFilter>()->setSharedMesh(mesh);
-        o->AddComponent<MeshRenderer>()->setSharedMaterial(std::make_shared<Material>(Shader::Find("vkta/Unlit")));
+        o->AddComponent<MeshRenderer>()->setSharedMaterial(
+            std::make_shared<Material>(Shader::Find("vkta/Unlit")));
     }
     std::shared_ptr<RenderTexture> rt;
     Camera* cam = nullptr;

@@ -383,13 +383,14 @@ TEST_F(SceneWalkTest, WorldAndCameraCanvasesDrawWithTheCamerasThatSeeThem) {
     canvasWith("Overlay", RenderMode::ScreenSpaceOverlay, 5);
 
     Step();
-    EXPECT_EQ(Drawn(device), (std::vector<std::string>{
-                                 "camera Board target=screen size=320x200 clear=Skybox color=(0.19, 0.30, 0.47, 0.00)",
-                                 "ui WorldLabel material=Default UI Material texture=none stencil=0",
-                                 "end camera",
-                                 "camera Hud target=screen size=320x200 clear=Depth color=(0.19, 0.30, 0.47, 0.00)",
-                                 "ui HudCanvasLabel material=Default UI Material texture=none stencil=0",
-                                 "end camera",
-                                 "ui OverlayLabel material=Default UI Material texture=none stencil=0",
-                             }));
+    EXPECT_EQ(Drawn(device),
+              (std::vector<std::string>{
+                  "camera Board target=screen size=320x200 clear=Skybox color=(0.19, 0.30, 0.47, 0.00)",
+                  "ui WorldLabel material=Default UI Material texture=none stencil=0",
+                  "end camera",
+                  "camera Hud target=screen size=320x200 clear=Depth color=(0.19, 0.30, 0.47, 0.00)",
+                  "ui HudCanvasLabel material=Default UI Material texture=none stencil=0",
+                  "end camera",
+                  "ui OverlayLabel material=Default UI Material texture=none stencil=0",
+              }));
 }
