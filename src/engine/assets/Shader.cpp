@@ -83,6 +83,31 @@ bool Shader::IsKeywordEnabled(const std::string& keyword) {
     return State().keywords.count(keyword) != 0;
 }
 
+std::vector<std::string> Shader::GlobalKeywords() {
+    return {State().keywords.begin(), State().keywords.end()};
+}
+
+bool Shader::TryGetGlobalVector(const std::string& name, Vec4& out) {
+    if (auto c = State().colors.find(name); c != State().colors.end()) {
+        out = Vec4(c->second.r, c->second.g, c->second.b, c->second.a);
+        return true;
+    }
+    if (auto v = State().vectors.find(name); v != State().vectors.end()) {
+        out = v->second;
+        return true;
+    }
+    return false;
+}
+
+bool Shader::TryGetGlobalFloat(const std::string& name, float& out) {
+    auto it = State().floats.find(name);
+    if (it == State().floats.end()) {
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
 void Shader::SetGlobalFloat(const std::string& name, float value) {
     State().floats[name] = value;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Asset.h"
 #include "engine/math/Color.h"
@@ -50,6 +51,8 @@ public:
     static void EnableKeyword(const std::string& keyword);
     static void DisableKeyword(const std::string& keyword);
     static bool IsKeywordEnabled(const std::string& keyword);
+    // Every keyword enabled for all shaders, in name order.
+    static std::vector<std::string> GlobalKeywords();
 
     // Global properties, read by materials that lack their own value.
     static void SetGlobalFloat(const std::string& name, float value);
@@ -60,6 +63,9 @@ public:
     static Vec4 GetGlobalVector(const std::string& name);
     static void SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> texture);
     static std::shared_ptr<Texture> GetGlobalTexture(const std::string& name);
+    // The global value of that name when one was set (a colour or a vector; a float).
+    static bool TryGetGlobalVector(const std::string& name, Vec4& out);
+    static bool TryGetGlobalFloat(const std::string& name, float& out);
 
     // Empties the registry and the global state (also run by every engine's shutdown).
     static void ResetAll();

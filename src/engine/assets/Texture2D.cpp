@@ -333,9 +333,8 @@ void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable) {
     }
     ++uploadCount_;
     if (makeNoLongerReadable) {
+        // The pixels stay for the render device, which uploads on first use; only CPU access ends.
         readable_ = false;
-        data_.clear();
-        data_.shrink_to_fit();
     }
 }
 

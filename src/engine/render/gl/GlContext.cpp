@@ -1,0 +1,357 @@
+#include "engine/render/gl/GlContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+namespace engine {
+namespace {
+
+std::string EglErrorName(EGLint e) {
+    switch (e) {
+    case EGL_SUCCESS:
+        return "EGL_SUCCESS";
+    case EGL_NOT_INITIALIZED:
+        return "EGL_NOT_INITIALIZED";
+    case EGL_BAD_ACCESS:
+        return "EGL_BAD_ACCESS";
+    case EGL_BAD_ALLOC:
+        return "EGL_BAD_ALLOC";
+    case EGL_BAD_ATTRIBUTE:
+        return "EGL_BAD_ATTRIBUTE";
+    case EGL_BAD_CONFIG:
+        return "EGL_BAD_CONFIG";
+    case EGL_BAD_CONTEXT:
+        return "EGL_BAD_CONTEXT";
+    case EGL_BAD_DISPLAY:
+        return "EGL_BAD_DISPLAY";
+    case EGL_BAD_MATCH:
+        return "EGL_BAD_MATCH";
+    case EGL_BAD_PARAMETER:
+        return "EGL_BAD_PARAMETER";
+    default:
+        return "EGL error " + std::to_string(e);
+    }
+}
+
+bool HasExtension(const char* list, const char* name) {
+    if (!list) {
+        return false;
+    }
+    const size_t n = std::strlen(name);
+    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n) {
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class HeadlessContext : public GlContext {
+public:
+    ~HeadlessContext() override {
+        if (display_ != EGL_NO_DISPLAY) {
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            if (context_ != EGL_NO_CONTEXT) {
+                eglDestroyContext(display_, context_);
+            }
+            eglTerminate(display_);
+        }
+    }
+
+    bool Init(std::string& error) {
+        const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        if (!HasExtension(clientExts, "EGL_MESA_platform_surfaceless")) {
+            error = "EGL_MESA_platform_surfaceless is not offered";
+            return false;
+        }
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay) {
+            error = "eglGetPlatformDisplayEXT is missing";
+            return false;
+        }
+        display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display_ == EGL_NO_DISPLAY) {
+            error = "no surfaceless display: " + EglErrorName(eglGetError());
+            return false;
+        }
+        EGLint major = 0, minor = 0;
+        if (!eglInitialize(display_, &major, &minor)) {
+            error = "eglInitialize: " + EglErrorName(eglGetError());
+            eglTerminate(display_);
+            display_ = EGL_NO_DISPLAY;
+            return false;
+        }
+        if (!HasExtension(eglQueryString(display_, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
+            error = "EGL_KHR_surfaceless_context is not offered";
+            return false;
+        }
+        if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+            error = "eglBindAPI: " + EglErrorName(eglGetError());
+            return false;
+        }
+        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT_KHR, EGL_SURFACE_TYPE, 0, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(display_, configAttribs, &config, 1, &count) || count < 1) {
+            error = "no ES 3 configuration: " + EglErrorName(eglGetError());
+            return false;
+        }
+        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttribs);
+        if (context_ == EGL_NO_CONTEXT) {
+            error = "eglCreateContext: " + EglErrorName(eglGetError());
+            return false;
+        }
+        if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
+            error = "eglMakeCurrent: " + EglErrorName(eglGetError());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLContext context_ = EGL_NO_CONTEXT;
+};
+
+KeyCode KeyOf(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    }
+    if (k >= SDLK_0 && k <= SDLK_9) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    }
+    static const std::map<SDL_Keycode, KeyCode> named = {
+        {SDLK_ESCAPE, KeyCode::Escape},      {SDLK_RETURN, KeyCode::Return},     {SDLK_SPACE, KeyCode::Space},
+        {SDLK_BACKSPACE, KeyCode::Backspace}, {SDLK_TAB, KeyCode::Tab},          {SDLK_LEFT, KeyCode::LeftArrow},
+        {SDLK_RIGHT, KeyCode::RightArrow},   {SDLK_UP, KeyCode::UpArrow},        {SDLK_DOWN, KeyCode::DownArrow},
+        {SDLK_LSHIFT, KeyCode::LeftShift},   {SDLK_RSHIFT, KeyCode::RightShift}, {SDLK_LCTRL, KeyCode::LeftControl},
+        {SDLK_RCTRL, KeyCode::RightControl}, {SDLK_LALT, KeyCode::LeftAlt},      {SDLK_RALT, KeyCode::RightAlt},
+    };
+    auto it = named.find(k);
+    return it == named.end() ? KeyCode::None : it->second;
+}
+
+class WindowContext : public GlContext {
+public:
+    ~WindowContext() override {
+        if (context_) {
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_) {
+            SDL_DestroyWindow(window_);
+        }
+        if (started_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    bool Init(int width, int height, const std::string& title, std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no display for a window (") + SDL_GetError() + ")";
+            return false;
+        }
+        started_ = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (!window_) {
+            error = std::string("cannot open a window (") + SDL_GetError() + ")";
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            error = std::string("no OpenGL ES 3.0 context for the window (") + SDL_GetError() + ")";
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_SetSwapInterval(0);
+        height_ = height;
+        return true;
+    }
+
+    bool windowed() const override { return true; }
+
+    void Present(unsigned fbo, int width, int height) override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        SDL_GL_SwapWindow(window_);
+    }
+
+    bool PumpEvents() override {
+        // The left button's touch ends one frame after its release.
+        if (touchPhase_ == TouchPhase::Ended) {
+            touchActive_ = false;
+        } else if (touchActive_) {
+            touchPhase_ = TouchPhase::Stationary;
+        }
+        Vec2 touchDelta;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                open_ = false;
+                break;
+            case SDL_MOUSEMOTION: {
+                const Vec2 p = ToScreen(e.motion.x, e.motion.y);
+                Input::SetMousePosition(Vec3(p.x, p.y, 0.0f));
+                if (touchActive_ && touchPhase_ != TouchPhase::Ended) {
+                    touchDelta = touchDelta + (p - touchPos_);
+                    touchPos_ = p;
+                    if (touchPhase_ != TouchPhase::Began) {
+                        touchPhase_ = TouchPhase::Moved;
+                    }
+                }
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                                   : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                   : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                          : -1;
+                const Vec2 p = ToScreen(e.button.x, e.button.y);
+                Input::SetMousePosition(Vec3(p.x, p.y, 0.0f));
+                if (button >= 0) {
+                    Input::SetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button), down);
+                }
+                if (button == 0) {
+                    touchPos_ = p;
+                    if (down) {
+                        touchActive_ = true;
+                        touchPhase_ = TouchPhase::Began;
+                    } else if (touchActive_) {
+                        touchPhase_ = TouchPhase::Ended;
+                    }
+                }
+                break;
+            }
+            case SDL_MOUSEWHEEL:
+                wheel_ = wheel_ + Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat == 0) {
+                    Input::SetKey(KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                Finger(e.tfinger, e.type);
+                break;
+            default:
+                break;
+            }
+        }
+        Input::SetMouseScrollDelta(wheel_);
+        wheel_ = Vec2();
+        std::vector<Touch> touches;
+        if (touchActive_) {
+            Touch t;
+            t.fingerId = 0;
+            t.position = touchPos_;
+            t.rawPosition = touchPos_;
+            t.deltaPosition = touchDelta;
+            t.phase = touchPhase_;
+            touches.push_back(t);
+        }
+        for (auto it = fingers_.begin(); it != fingers_.end();) {
+            touches.push_back(it->second);
+            it->second.deltaPosition = Vec2();
+            if (it->second.phase == TouchPhase::Ended) {
+                it = fingers_.erase(it);
+            } else {
+                it->second.phase = TouchPhase::Stationary;
+                ++it;
+            }
+        }
+        if (!touches.empty() || hadTouches_) {
+            Input::SetTouches(touches);
+        }
+        hadTouches_ = !touches.empty();
+        return open_;
+    }
+
+private:
+    // Window coordinates run top-down; the engine's screen runs bottom-up.
+    Vec2 ToScreen(int x, int y) const {
+        return Vec2(static_cast<float>(x), static_cast<float>(height_ - 1 - y));
+    }
+
+    void Finger(const SDL_TouchFingerEvent& f, Uint32 type) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const Vec2 p(f.x * static_cast<float>(w), (1.0f - f.y) * static_cast<float>(h));
+        const int id = 1 + static_cast<int>(f.fingerId & 0xFFFF); // 0 is the mouse's
+        Touch& t = fingers_[id];
+        t.fingerId = id;
+        t.deltaPosition = type == SDL_FINGERDOWN ? Vec2() : t.deltaPosition + (p - t.position);
+        t.position = p;
+        t.rawPosition = p;
+        t.phase = type == SDL_FINGERDOWN ? TouchPhase::Began
+                  : type == SDL_FINGERUP ? TouchPhase::Ended
+                                         : (t.phase == TouchPhase::Began ? TouchPhase::Began : TouchPhase::Moved);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool started_ = false;
+    bool open_ = true;
+    int height_ = 0;
+    Vec2 wheel_;
+    bool touchActive_ = false;
+    TouchPhase touchPhase_ = TouchPhase::Ended;
+    Vec2 touchPos_;
+    std::map<int, Touch> fingers_;
+    bool hadTouches_ = false;
+};
+
+} // namespace
+
+GlContext::~GlContext() = default;
+
+std::unique_ptr<GlContext> GlContext::CreateHeadless(std::string& error) {
+    auto c = std::make_unique<HeadlessContext>();
+    if (!c->Init(error)) {
+        return nullptr;
+    }
+    return c;
+}
+
+std::unique_ptr<GlContext> GlContext::CreateWindow(int width, int height, const std::string& title,
+                                                   std::string& error) {
+    auto c = std::make_unique<WindowContext>();
+    if (!c->Init(width, height, title, error)) {
+        return nullptr;
+    }
+    return c;
+}
+
+std::string GlContext::version() const {
+    const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return v ? v : "";
+}
+
+void GlContext::Present(unsigned, int, int) {}
+
+} // namespace engine
