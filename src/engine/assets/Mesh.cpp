@@ -285,14 +285,7 @@ Bounds Mesh::BoundsOf(const SubMesh& sm) const {
 }
 
 void Mesh::RecalculateBounds() {
-    if (vertices_.empty()) {
-        bounds_ = Bounds();
-    } else {
-        bounds_ = Bounds(vertices_[0], Vec3{});
-        for (const Vec3& v : vertices_) {
-            bounds_.Encapsulate(v);
-        }
-    }
+    bounds_ = Bounds::OfPoints(vertices_);
     for (SubMesh& sm : subMeshes_) {
         sm.bounds = BoundsOf(sm);
     }
