@@ -228,6 +228,16 @@ std::shared_ptr<Font> Font::Fixed() {
     return font;
 }
 
+std::shared_ptr<Font> Font::BuiltIn(const std::string& name) {
+    if (name == kDefaultName) {
+        return Default();
+    }
+    if (name == Fixed()->name()) {
+        return Fixed();
+    }
+    return nullptr;
+}
+
 std::string Font::DefaultFontPath() {
     const std::string exe = Application::ExecutableFolder();
     const std::string candidates[] = {

@@ -77,6 +77,9 @@ public:
     // `error`, when the file cannot be read as a font.
     static std::shared_ptr<Font> FromFile(const std::string& path, std::string name, int faceIndex = 0,
                                           std::string* error = nullptr);
+    // The built-in font a stored reference names (kDefaultName, or the fixed font's "FixedFont");
+    // null for any other name.
+    static std::shared_ptr<Font> BuiltIn(const std::string& name);
     // Where the shipped face's file is, or "" when it is nowhere.
     static std::string DefaultFontPath();
 
