@@ -7,6 +7,10 @@
 
 namespace engine {
 namespace {
+// Outlives resets, so a value seen before one never matches after it.
+uint64_t globalsChanged = 0;
+} // namespace
+namespace {
 struct ShaderState {
     std::map<std::string, std::shared_ptr<Shader>> shaders;
     std::map<std::string, int> propertyIds;
@@ -74,9 +78,11 @@ int Shader::PropertyToID(const std::string& name) {
 }
 
 void Shader::EnableKeyword(const std::string& keyword) {
+    ++globalsChanged;
     State().keywords.insert(keyword);
 }
 void Shader::DisableKeyword(const std::string& keyword) {
+    ++globalsChanged;
     State().keywords.erase(keyword);
 }
 bool Shader::IsKeywordEnabled(const std::string& keyword) {
@@ -109,6 +115,7 @@ bool Shader::TryGetGlobalFloat(const std::string& name, float& out) {
 }
 
 void Shader::SetGlobalFloat(const std::string& name, float value) {
+    ++globalsChanged;
     State().floats[name] = value;
 }
 float Shader::GetGlobalFloat(const std::string& name) {
@@ -116,6 +123,7 @@ float Shader::GetGlobalFloat(const std::string& name) {
     return it == State().floats.end() ? 0.0f : it->second;
 }
 void Shader::SetGlobalColor(const std::string& name, Color value) {
+    ++globalsChanged;
     State().colors[name] = value;
 }
 Color Shader::GetGlobalColor(const std::string& name) {
@@ -123,6 +131,7 @@ Color Shader::GetGlobalColor(const std::string& name) {
     return it == State().colors.end() ? Color() : it->second;
 }
 void Shader::SetGlobalVector(const std::string& name, Vec4 value) {
+    ++globalsChanged;
     State().vectors[name] = value;
 }
 Vec4 Shader::GetGlobalVector(const std::string& name) {
@@ -130,6 +139,7 @@ Vec4 Shader::GetGlobalVector(const std::string& name) {
     return it == State().vectors.end() ? Vec4() : it->second;
 }
 void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> texture) {
+    ++globalsChanged;
     State().textures[name] = std::move(texture);
 }
 std::shared_ptr<Texture> Shader::GetGlobalTexture(const std::string& name) {
@@ -141,6 +151,11 @@ void Shader::ResetAll() {
     // Swap out first: freeing a texture must not find the state half cleared.
     ShaderState old;
     std::swap(old, State());
+    ++globalsChanged;
+}
+
+uint64_t Shader::globalVersion() {
+    return globalsChanged;
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 //
 // Global shader state (keywords enabled for all shaders, global properties) lives here too. All of
 // it is process-wide, used on the main thread only, and cleared when an engine shuts down.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -66,6 +67,9 @@ public:
     // The global value of that name when one was set (a colour or a vector; a float).
     static bool TryGetGlobalVector(const std::string& name, Vec4& out);
     static bool TryGetGlobalFloat(const std::string& name, float& out);
+
+    // Counts every change of the global keywords and properties, so a renderer can tell nothing moved.
+    static uint64_t globalVersion();
 
     // Empties the registry and the global state (also run by every engine's shutdown).
     static void ResetAll();

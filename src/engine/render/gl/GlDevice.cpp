@@ -141,6 +141,7 @@ struct GlDevice::State {
         GLuint id = 0;
         int uploads = -1;
         bool mips = false;
+        int sampling = -1; // filter and wraps last set on it
     };
     struct TargetEntry {
         int instance = 0;
@@ -160,8 +161,24 @@ struct GlDevice::State {
         std::vector<SubMeshRange> subs;
     };
 
+    // What the last draw left bound: a draw with the same material, unchanged, the same main
+    // texture and unchanged globals and textures needs no program or property work at all.
+    struct Bound {
+        bool valid = false;
+        const Material* material = nullptr;
+        int instance = 0;
+        uint64_t version = 0;
+        uint64_t globals = 0;
+        const Texture* main = nullptr;
+        GlLook noMaterial = GlLook::Fallback;
+        GlProgram* program = nullptr;
+        std::vector<std::pair<const Texture2D*, int>> textures; // with the uploads they showed
+        bool cacheable = true;
+    };
+
     GlContext* context = nullptr;
     GlPrograms programs;
+    Bound bound;
     GLuint screenFbo = 0, screenColor = 0, screenDepth = 0;
     int screenW = 0, screenH = 0;
     GLuint white = 0;
@@ -184,6 +201,7 @@ struct GlDevice::State {
             Drop(e);
         }
         if (!e.fbo) {
+            bound.valid = false;
             e.instance = rt.instanceId();
             e.width = rt.width();
             e.height = rt.height();
@@ -205,6 +223,7 @@ struct GlDevice::State {
         }
         // CPU writes reach the picture before the device draws into or samples it.
         if (e.cpuVersion != rt.cpuVersion()) {
+            bound.valid = false;
             const std::vector<Color32>& px = rt.pixels();
             glBindTexture(GL_TEXTURE_2D, e.color);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -268,6 +287,7 @@ struct GlDevice::State {
             TargetEntry& e = Target(*rt);
             glBindTexture(GL_TEXTURE_2D, e.color);
             Sampling(*rt, false);
+            bound.cacheable = false; // its picture changes with every draw into it
             return;
         }
         const auto* tex = dynamic_cast<const Texture2D*>(t);
@@ -276,6 +296,7 @@ struct GlDevice::State {
             glBindTexture(GL_TEXTURE_2D, white);
             return;
         }
+        bound.textures.emplace_back(tex, tex->uploadCount());
         TextureEntry& e = textures[tex];
         if (e.id && e.instance != tex->instanceId()) {
             glDeleteTextures(1, &e.id);
@@ -294,8 +315,14 @@ struct GlDevice::State {
                 glGenerateMipmap(GL_TEXTURE_2D);
             }
             ++counters.textureUploads;
+            e.sampling = -1;
         }
-        Sampling(*tex, e.mips);
+        const int sampling = static_cast<int>(tex->filterMode()) | static_cast<int>(tex->wrapModeU()) << 4 |
+                             static_cast<int>(tex->wrapModeV()) << 8;
+        if (e.sampling != sampling) {
+            Sampling(*tex, e.mips);
+            e.sampling = sampling;
+        }
     }
 
     static void Upload(const Texture2D& t) {
@@ -428,8 +455,41 @@ struct GlDevice::State {
         e = MeshEntry{};
     }
 
+    // Program and material values for a draw, skipped when the last draw left exactly them bound.
+    GlProgram* Prepare(const Material* material, GlLook noMaterial, const Texture* mainTexture) {
+        Bound& b = bound;
+        if (b.valid && b.material == material && b.main == mainTexture && b.noMaterial == noMaterial &&
+            b.globals == Shader::globalVersion() &&
+            (!material || (b.instance == material->instanceId() && b.version == material->version()))) {
+            bool same = true;
+            for (const auto& [t, uploads] : b.textures) {
+                same = same && t->uploadCount() == uploads;
+            }
+            if (same) {
+                return b.program;
+            }
+        }
+        GlProgram* p = Program(material, noMaterial);
+        if (!p) {
+            return nullptr;
+        }
+        b.textures.clear();
+        b.cacheable = true;
+        Properties(*p, material, mainTexture);
+        b.valid = b.cacheable;
+        b.material = material;
+        b.instance = material ? material->instanceId() : 0;
+        b.version = material ? material->version() : 0;
+        b.globals = Shader::globalVersion();
+        b.main = mainTexture;
+        b.noMaterial = noMaterial;
+        b.program = p;
+        return p;
+    }
+
     // The program for a material (null: vertex colours), its blending set up.
     GlProgram* Program(const Material* material, GlLook noMaterial) {
+        bound.valid = false;
         GlLook look = noMaterial;
         std::set<std::string> defines;
         int queue = Shader::kQueueGeometry;
@@ -516,10 +576,16 @@ struct GlDevice::State {
         glActiveTexture(GL_TEXTURE0);
     }
 
-    void Common(const GlProgram& p, const Mat4& model, const Mat4& view, const Mat4& projection, Color tint) {
+    void Common(GlProgram& p, const Mat4& model, const Mat4& view, const Mat4& projection, Color tint) {
         SetMatrix(p.model, model);
-        SetMatrix(p.view, view);
-        SetMatrix(p.projection, projection);
+        if (!p.viewSet || std::memcmp(p.lastView.m, view.m, sizeof view.m) != 0 ||
+            std::memcmp(p.lastProjection.m, projection.m, sizeof projection.m) != 0) {
+            SetMatrix(p.view, view);
+            SetMatrix(p.projection, projection);
+            p.lastView = view;
+            p.lastProjection = projection;
+            p.viewSet = true;
+        }
         if (p.tint >= 0) {
             glUniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
         }
@@ -605,6 +671,7 @@ GlDevice::~GlDevice() {
 void GlDevice::BeginFrame(const FrameInfo& frame) {
     s_->frame = frame;
     s_->counters = RenderCounters{};
+    s_->bound.valid = false;
     s_->Screen(frame.screenWidth, frame.screenHeight);
     s_->target = nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, s_->screenFbo);
@@ -651,6 +718,7 @@ void GlDevice::Clear(unsigned mask, Color color) {
     if (!bits) {
         return;
     }
+    s_->bound.valid = false; // the masks a clear needs are not the draws'
     // Only the viewport is cleared, as a camera with a partial rectangle expects.
     glEnable(GL_SCISSOR_TEST);
     glClear(bits);
@@ -675,11 +743,10 @@ void GlDevice::DrawMesh(const MeshDraw& draw) {
     if (!draw.mesh || draw.subMesh < 0 || draw.subMesh >= draw.mesh->subMeshCount()) {
         return;
     }
-    GlProgram* p = s_->Program(draw.material, GlLook::Fallback);
+    GlProgram* p = s_->Prepare(draw.material, GlLook::Fallback, draw.mainTexture);
     if (!p) {
         return;
     }
-    s_->Properties(*p, draw.material, draw.mainTexture);
     s_->Common(*p, draw.model, draw.view, draw.projection, Color::white());
     State::MeshEntry* e = s_->MeshBuffers(*draw.mesh);
     const State::SubMeshRange& r = e->subs[static_cast<size_t>(draw.subMesh)];
@@ -707,11 +774,10 @@ void GlDevice::DrawUi(const UiBatch& b) {
     if (!b.vertices || !b.indices || b.vertices->empty() || b.indices->empty()) {
         return;
     }
-    GlProgram* p = s_->Program(b.material, GlLook::UiDefault);
+    GlProgram* p = s_->Prepare(b.material, GlLook::UiDefault, b.texture);
     if (!p) {
         return;
     }
-    s_->Properties(*p, b.material, b.texture);
     s_->Common(*p, b.model, b.view, b.projection, b.tint);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -746,17 +812,11 @@ void GlDevice::DrawImmediate(const ImmediateBatch& b) {
     if (b.vertices.empty()) {
         return;
     }
-    GlProgram* p = s_->Program(b.material, GlLook::VertexColor);
+    std::shared_ptr<Texture> held = b.material ? b.material->mainTexture() : nullptr;
+    GlProgram* p = s_->Prepare(b.material, GlLook::VertexColor, held.get());
     if (!p) {
         return;
     }
-    const Texture* main = nullptr;
-    std::shared_ptr<Texture> held;
-    if (b.material) {
-        held = b.material->mainTexture();
-        main = held.get();
-    }
-    s_->Properties(*p, b.material, main);
     s_->Common(*p, b.model, b.view, b.projection, Color::white());
     auto& verts = s_->scratch;
     verts.clear();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Mat4.h"
+
 namespace engine {
 
 enum class GlLook {
@@ -63,6 +65,9 @@ struct GlProgram {
     GLint model = -1, view = -1, projection = -1, tint = -1, time = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1;
     std::map<std::string, GLint> hasTexture; // sampler name -> its "u_has<name>" location
+    // The view and projection it holds, so a run of draws of one camera sets them once.
+    bool viewSet = false;
+    Mat4 lastView, lastProjection;
 };
 
 class GlPrograms {
