@@ -14,6 +14,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Log.h"
+#include "engine/render/ScreenFrame.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlPrograms.h"
 
@@ -133,6 +134,17 @@ GLenum ModeOf(MeshTopology t) {
     return GL_TRIANGLES;
 }
 
+// What the screen showed, for screenshots and screen capture: read back once, on first use after
+// the screen last changed.
+class GlScreenSource : public ScreenFrameSource {
+public:
+    explicit GlScreenSource(GlDevice& device) : device_(device) {}
+    void Read(int x, int y, int w, int h, Color32* out) override { device_.ReadScreen(x, y, w, h, out); }
+
+private:
+    GlDevice& device_;
+};
+
 } // namespace
 
 struct GlDevice::State {
@@ -192,6 +204,9 @@ struct GlDevice::State {
     FrameInfo frame;
     RenderCounters counters;
     std::set<std::string> unknown;
+    std::shared_ptr<ScreenFrameSource> screenSource;
+    std::vector<Color32> screenCopy;
+    bool screenCopyValid = false;
     std::vector<Vertex> scratch;
     std::vector<GLuint> scratchIndices;
 
@@ -612,6 +627,8 @@ struct GlDevice::State {
         ++counters.draws;
         if (target) {
             const_cast<RenderTexture*>(target)->MarkDrawn();
+        } else {
+            screenCopyValid = false;
         }
     }
 };
@@ -641,11 +658,16 @@ GlDevice::GlDevice(GlContext* context) : s_(std::make_unique<State>()) {
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
+    s_->screenSource = std::make_shared<GlScreenSource>(*this);
+    ScreenFrame::SetSource(s_->screenSource);
 }
 
 GlDevice::~GlDevice() {
     if (RenderDevice::Current() == this) {
         RenderDevice::SetCurrent(nullptr);
+    }
+    if (&ScreenFrame::Source() == s_->screenSource.get()) {
+        ScreenFrame::SetSource(nullptr);
     }
     for (auto& [t, e] : s_->textures) {
         glDeleteTextures(1, &e.id);
@@ -672,6 +694,7 @@ void GlDevice::BeginFrame(const FrameInfo& frame) {
     s_->frame = frame;
     s_->counters = RenderCounters{};
     s_->bound.valid = false;
+    s_->screenCopyValid = false;
     s_->Screen(frame.screenWidth, frame.screenHeight);
     s_->target = nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, s_->screenFbo);
@@ -725,6 +748,8 @@ void GlDevice::Clear(unsigned mask, Color color) {
     glDisable(GL_SCISSOR_TEST);
     if (s_->target) {
         const_cast<RenderTexture*>(s_->target)->MarkDrawn();
+    } else {
+        s_->screenCopyValid = false;
     }
 }
 
@@ -929,6 +954,22 @@ void GlDevice::ForgetMesh(const Mesh& mesh) {
     if (auto it = s_->meshes.find(&mesh); it != s_->meshes.end()) {
         State::DropMesh(it->second);
         s_->meshes.erase(it);
+    }
+}
+
+void GlDevice::ReadScreen(int x, int y, int w, int h, Color32* out) {
+    if (!s_->screenCopyValid) {
+        ReadPixels(nullptr, PixelRect{0, 0, s_->screenW, s_->screenH}, s_->screenCopy);
+        s_->screenCopyValid = true;
+    }
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+            const int sx = x + col, sy = y + row;
+            const bool inside = sx >= 0 && sy >= 0 && sx < s_->screenW && sy < s_->screenH;
+            out[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)] =
+                inside ? s_->screenCopy[static_cast<size_t>(sy) * static_cast<size_t>(s_->screenW) + static_cast<size_t>(sx)]
+                       : Color32{};
+        }
     }
 }
 
