@@ -3,6 +3,7 @@
 // programs by shader name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/assets/RenderTexture.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/Application.h"
+#include "engine/render/ScreenFrame.h"
 #include "engine/render/gl/GlDevice.h"
 #include "engine/render/gl/GlPrograms.h"
 #include "render/GlTestSupport.h"
@@ -297,6 +300,33 @@ TEST_F(GlDeviceTest, MissingMaterialValuesComeFromTheGlobals) {
     Draw(*quad, &m);
     End();
     EXPECT_EQ(Screen(8, 8)[27], Color32(0, 0, 255, 255));
+}
+
+TEST_F(GlDeviceTest, AScreenshotHoldsWhatTheScreenShowed) {
+    Screen::SetResolution(48, 32);
+    auto mesh = Triangle();
+    Material m(Shader::Find("Lines/Colored Blended"));
+    engine().SetRenderPass([&] {
+        Begin(48, 32, Color(0.2f, 0.3f, 0.4f, 1.0f));
+        Draw(*mesh, &m);
+        End();
+    });
+    const std::string path = temp().file("shots/frame.png");
+    std::filesystem::create_directories(temp().file("shots"));
+    ScreenFrame::RequestScreenshot(path);
+    Step();
+    int w = 0, h = 0;
+    std::vector<Color32> decoded;
+    ASSERT_TRUE(vtest::DecodePngFile(path, w, h, decoded));
+    EXPECT_EQ(w, 48);
+    EXPECT_EQ(h, 32);
+    EXPECT_EQ(decoded, Screen(48, 32));
+    // Texture reads of the screen see the same frame.
+    std::vector<Color32> block;
+    ScreenFrame::Read(40, 28, 16, 8, block);
+    ASSERT_EQ(block.size(), 128u);
+    EXPECT_EQ(block[0], decoded[static_cast<size_t>(28 * 48 + 40)]);
+    EXPECT_EQ(block[15], Color32(0, 0, 0, 0)); // past the right edge
 }
 
 } // namespace
