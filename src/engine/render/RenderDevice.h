@@ -189,6 +189,10 @@ public:
 
     // This frame's counters (the last frame's once it ended, until the next BeginFrame).
     virtual RenderCounters counters() const = 0;
+
+    // False for a device whose callers want every renderer on a seen layer drawn, wherever it is
+    // (the recording device: tests place objects without minding the view).
+    virtual bool cullsOutsideView() const { return true; }
 };
 
 } // namespace engine
