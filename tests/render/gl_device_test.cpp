@@ -14,6 +14,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Application.h"
+#include "engine/render/BuiltinShaders.h"
 #include "engine/render/ScreenFrame.h"
 #include "engine/render/gl/GlDevice.h"
 #include "engine/render/gl/GlPrograms.h"
@@ -244,15 +245,14 @@ TEST_F(GlDeviceTest, RenderTextureIsATargetAndATextureWithACpuMirror) {
 }
 
 TEST_F(GlDeviceTest, EveryBuiltInProgramBuildsWithAndWithoutItsKeywords) {
-    const char* names[] = {"UI/Default", "UI/Outline", "UI/HSB", "vkta/Terrain", "vkta/TerrainModel",
-                           "vkta/GridOverlay", "vkta/Water", "vkta/Unlit", "Toon/Transparent",
-                           "Toon/TransparentTeam", "Standard", "Hidden/Invert", "Lines/Colored Blended",
-                           "Mobile/Particles/Additive"};
     vtest::LogCapture log;
     auto quad = Quad(0.5f);
-    for (const char* name : names) {
+    for (const std::string& name : BuiltinShaders::Names()) {
+        bool known = false;
+        GlPrograms::LookOf(name, known);
+        EXPECT_TRUE(known) << name;
         for (bool keywords : {false, true}) {
-            SCOPED_TRACE(std::string(name) + (keywords ? " with keywords" : ""));
+            SCOPED_TRACE(name + (keywords ? " with keywords" : ""));
             Material m(Shader::Find(name));
             if (keywords) {
                 m.EnableKeyword("GRID_ON");

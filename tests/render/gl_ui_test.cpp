@@ -1,4 +1,4 @@
-// UI batches on the GL device: images, Latin and CJK text from the shipped face's atlas, a masked
+// A canvas drawn by the scene walk on the GL device: images, Latin and CJK text from the shipped face's atlas, a masked
 // child clipped by the stencil, and group alpha, as one golden picture.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/gl/GlDevice.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/core/Application.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -38,53 +41,40 @@ protected:
         vtest::EngineTest::TearDown();
     }
 
+    // An overlay canvas over the whole screen.
+    Transform* Canvas() {
+        SceneObject* o = SceneObject::CreateWith<RectTransform>("Canvas");
+        o->AddComponent<engine::Canvas>();
+        return o->transform();
+    }
+
     // A UI element whose rectangle is `size` centred at `centre` (screen pixels).
-    template <class T> T* Element(const std::string& name, Vec2 centre, Vec2 size, Transform* parent = nullptr) {
+    template <class T> T* Element(const std::string& name, Vec2 centre, Vec2 size, Transform* parent) {
         SceneObject* o = SceneObject::CreateWith<RectTransform>(name);
         auto* rt = static_cast<RectTransform*>(o->transform());
-        if (parent) {
-            o->transform()->SetParent(parent, false);
-        }
+        o->transform()->SetParent(parent, false);
         rt->setSizeDelta(size);
         o->transform()->setPosition(Vec3(centre.x, centre.y, 0.0f));
         return o->AddComponent<T>();
-    }
-
-    void Draw(Graphic* g, int level = 0, StencilOp op = StencilOp::Keep, bool colorWrite = true) {
-        const VertexHelper& mesh = g->mesh();
-        std::shared_ptr<Material> material = g->material();
-        std::shared_ptr<Texture> texture = g->mainTexture();
-        UiBatch b;
-        b.name = g->sceneObject()->name();
-        b.vertices = &mesh.vertices();
-        b.indices = &mesh.indices();
-        b.material = material.get();
-        b.texture = texture.get();
-        b.tint = g->rendererColor();
-        b.tint.a *= CanvasGroup::GroupAlpha(g->sceneObject());
-        b.stencilLevel = level;
-        b.stencilOp = op;
-        b.colorWrite = colorWrite;
-        b.model = g->transform()->localToWorldMatrix();
-        b.projection = Mat4::Ortho(0, kW, 0, kH, -100, 100);
-        device_->DrawUi(b);
     }
 
     std::unique_ptr<GlDevice> device_;
 };
 
 TEST_F(GlUiTest, ImagesTextMaskAndGroupAlpha) {
-    auto* background = Element<Image>("Background", Vec2(100, 60), Vec2(190, 110));
+    Screen::SetResolution(kW, kH);
+    Transform* canvas = Canvas();
+    auto* background = Element<Image>("Background", Vec2(100, 60), Vec2(190, 110), canvas);
     background->setColor(Color(0.15f, 0.2f, 0.35f, 1.0f));
 
-    auto* latin = Element<Text>("Latin", Vec2(100, 95), Vec2(180, 30));
+    auto* latin = Element<Text>("Latin", Vec2(100, 95), Vec2(180, 30), canvas);
     latin->setFont(Font::Default());
     latin->setFontSize(20);
     latin->setColor(Color::white());
     latin->setAlignment(TextAnchor::MiddleCenter);
     latin->setText("Hello, vkta!");
 
-    auto* cjk = Element<Text>("Cjk", Vec2(100, 65), Vec2(180, 30));
+    auto* cjk = Element<Text>("Cjk", Vec2(100, 65), Vec2(180, 30), canvas);
     cjk->setFont(Font::Default());
     cjk->setFontSize(22);
     cjk->setColor(Color(1.0f, 0.85f, 0.3f, 1.0f));
@@ -92,32 +82,19 @@ TEST_F(GlUiTest, ImagesTextMaskAndGroupAlpha) {
     cjk->setText("\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C"); // 你好，世界
 
     // A mask 40 × 30 whose child is wider and taller: only the mask's rectangle shows it.
-    auto* mask = Element<Image>("Mask", Vec2(45, 25), Vec2(40, 30));
+    auto* mask = Element<Image>("Mask", Vec2(45, 25), Vec2(40, 30), canvas);
+    mask->sceneObject()->AddComponent<Mask>()->showMaskGraphic = false;
     mask->setColor(Color(1, 1, 1, 1));
     auto* masked = Element<Image>("Masked", Vec2(45, 25), Vec2(70, 44), mask->transform());
     masked->transform()->setPosition(Vec3(55, 25, 0));
     masked->setColor(Color(0.9f, 0.2f, 0.2f, 1.0f));
 
     // Half group alpha over an opaque green image.
-    auto* faded = Element<Image>("Faded", Vec2(150, 25), Vec2(60, 30));
+    auto* faded = Element<Image>("Faded", Vec2(150, 25), Vec2(60, 30), canvas);
     faded->setColor(Color(0.2f, 1.0f, 0.3f, 1.0f));
     faded->sceneObject()->AddComponent<CanvasGroup>()->setAlpha(0.5f);
 
-    device_->BeginFrame(FrameInfo{kW, kH, 0.0f, 0});
-    ViewSetup v;
-    v.viewport = PixelRect{0, 0, kW, kH};
-    v.clear = kClearColor | kClearDepth;
-    v.clearColor = Color(0, 0, 0, 1);
-    device_->BeginView(v);
-    Draw(background);
-    Draw(latin);
-    Draw(cjk);
-    Draw(mask, 0, StencilOp::Increment, false);
-    Draw(masked, 1);
-    Draw(mask, 1, StencilOp::Decrement, false);
-    Draw(faded);
-    device_->EndView();
-    device_->EndFrame();
+    Step(); // the canvas update lays the texts out, the scene walk draws the canvas
 
     std::vector<Color32> px;
     device_->ReadPixels(nullptr, PixelRect{0, 0, kW, kH}, px);

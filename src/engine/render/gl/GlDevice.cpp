@@ -14,6 +14,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Log.h"
+#include "engine/render/BuiltinShaders.h"
 #include "engine/render/ScreenFrame.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlPrograms.h"
@@ -512,8 +513,9 @@ struct GlDevice::State {
             const std::string name = material->shaderName();
             bool known = false;
             look = GlPrograms::LookOf(name, known);
-            if (!known && unknown.insert(name).second) {
-                Log::Warning("render: no built-in program for shader '" + name + "'; drawn unlit");
+            if (!known) {
+                BuiltinShaders::WarnIfUnknown(name);
+                unknown.insert(name);
             }
             defines.insert(material->shaderKeywords().begin(), material->shaderKeywords().end());
             queue = material->renderQueue();
