@@ -71,6 +71,7 @@ Text* Label(const std::string& name, Transform* parent, const std::string& text,
     Text* t = Ui(name, parent, size, pos)->AddComponent<Text>();
     t->setText(text);
     t->setFont(Font::Default());
+    t->setColor(Color(0.93f, 0.93f, 0.9f, 1.0f)); // light on the screens' dark panels
     t->setFontSize(24);
     t->setAlignment(TextAnchor::MiddleCenter);
     return t;
