@@ -8,6 +8,7 @@
 #include "engine/assets/Font.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/SceneObject.h"
+#include "engine/serial/AssetResolver.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -154,6 +155,17 @@ TEST_F(FaceFontTextTest, AGrownAtlasKeepsGlyphsAndRebuildsItsTexts) {
     text->mesh().PopulateUIVertex(v, 3); // bottom-left of 'H'
     EXPECT_FLOAT_EQ(v.uv0.x, after.uvBottomLeft.x);
     EXPECT_FLOAT_EQ(v.uv0.y, after.uvBottomLeft.y);
+}
+
+TEST(AssetsFaceFont, TemplatesFindTheBuiltInFontsByName) {
+    // With no resolver at all, as before any bundle loaded.
+    AssetResolver::Set(nullptr);
+    EXPECT_EQ(AssetResolver::Find(Font::kDefaultName, "", "Font"), Font::Default());
+    EXPECT_EQ(AssetResolver::Find("FixedFont", "", "Font"), Font::Fixed());
+    vtest::LogCapture log;
+    EXPECT_EQ(AssetResolver::Find(Font::kDefaultName, "", "Texture2D"), nullptr); // only as a font
+    EXPECT_EQ(AssetResolver::Find("Arial", "", "Font"), nullptr);
+    EXPECT_EQ(Font::BuiltIn("Arial"), nullptr);
 }
 
 TEST(AssetsFaceFont, AMissingOrBrokenFileGivesNoFont) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/gl/WindowInput.h"
 
 namespace engine {
 namespace {
@@ -190,7 +191,7 @@ public:
         }
         SDL_GL_MakeCurrent(window_, context_);
         SDL_GL_SetSwapInterval(0);
-        height_ = height;
+        input_ = WindowInput(height);
         return true;
     }
 
@@ -207,133 +208,57 @@ public:
     }
 
     bool PumpEvents() override {
-        // The left button's touch ends one frame after its release.
-        if (touchPhase_ == TouchPhase::Ended) {
-            touchActive_ = false;
-        } else if (touchActive_) {
-            touchPhase_ = TouchPhase::Stationary;
-        }
-        Vec2 touchDelta;
+        input_.BeginEvents();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
             case SDL_QUIT:
                 open_ = false;
                 break;
-            case SDL_MOUSEMOTION: {
-                const Vec2 p = ToScreen(e.motion.x, e.motion.y);
-                Input::SetMousePosition(Vec3(p.x, p.y, 0.0f));
-                if (touchActive_ && touchPhase_ != TouchPhase::Ended) {
-                    touchDelta = touchDelta + (p - touchPos_);
-                    touchPos_ = p;
-                    if (touchPhase_ != TouchPhase::Began) {
-                        touchPhase_ = TouchPhase::Moved;
-                    }
-                }
+            case SDL_MOUSEMOTION:
+                input_.MouseMove(e.motion.x, e.motion.y);
                 break;
-            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                                   : e.button.button == SDL_BUTTON_RIGHT ? 1
+                const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                                   : e.button.button == SDL_BUTTON_RIGHT  ? 1
                                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                           : -1;
-                const Vec2 p = ToScreen(e.button.x, e.button.y);
-                Input::SetMousePosition(Vec3(p.x, p.y, 0.0f));
-                if (button >= 0) {
-                    Input::SetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button), down);
-                }
-                if (button == 0) {
-                    touchPos_ = p;
-                    if (down) {
-                        touchActive_ = true;
-                        touchPhase_ = TouchPhase::Began;
-                    } else if (touchActive_) {
-                        touchPhase_ = TouchPhase::Ended;
-                    }
-                }
+                input_.MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
                 break;
             }
             case SDL_MOUSEWHEEL:
-                wheel_ = wheel_ + Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
+                input_.Wheel(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat == 0) {
-                    Input::SetKey(KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                    input_.Key(KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 }
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP:
-                Finger(e.tfinger, e.type);
+            case SDL_FINGERUP: {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window_, &w, &h);
+                input_.Finger(static_cast<long long>(e.tfinger.fingerId), e.tfinger.x, e.tfinger.y, w, h,
+                              e.type == SDL_FINGERDOWN, e.type == SDL_FINGERUP);
                 break;
+            }
             default:
                 break;
             }
         }
-        Input::SetMouseScrollDelta(wheel_);
-        wheel_ = Vec2();
-        std::vector<Touch> touches;
-        if (touchActive_) {
-            Touch t;
-            t.fingerId = 0;
-            t.position = touchPos_;
-            t.rawPosition = touchPos_;
-            t.deltaPosition = touchDelta;
-            t.phase = touchPhase_;
-            touches.push_back(t);
-        }
-        for (auto it = fingers_.begin(); it != fingers_.end();) {
-            touches.push_back(it->second);
-            it->second.deltaPosition = Vec2();
-            if (it->second.phase == TouchPhase::Ended) {
-                it = fingers_.erase(it);
-            } else {
-                it->second.phase = TouchPhase::Stationary;
-                ++it;
-            }
-        }
-        if (!touches.empty() || hadTouches_) {
-            Input::SetTouches(touches);
-        }
-        hadTouches_ = !touches.empty();
+        input_.EndEvents();
         return open_;
     }
 
 private:
-    // Window coordinates run top-down; the engine's screen runs bottom-up.
-    Vec2 ToScreen(int x, int y) const {
-        return Vec2(static_cast<float>(x), static_cast<float>(height_ - 1 - y));
-    }
-
-    void Finger(const SDL_TouchFingerEvent& f, Uint32 type) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        const Vec2 p(f.x * static_cast<float>(w), (1.0f - f.y) * static_cast<float>(h));
-        const int id = 1 + static_cast<int>(f.fingerId & 0xFFFF); // 0 is the mouse's
-        Touch& t = fingers_[id];
-        t.fingerId = id;
-        t.deltaPosition = type == SDL_FINGERDOWN ? Vec2() : t.deltaPosition + (p - t.position);
-        t.position = p;
-        t.rawPosition = p;
-        t.phase = type == SDL_FINGERDOWN ? TouchPhase::Began
-                  : type == SDL_FINGERUP ? TouchPhase::Ended
-                                         : (t.phase == TouchPhase::Began ? TouchPhase::Began : TouchPhase::Moved);
-    }
-
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool started_ = false;
     bool open_ = true;
-    int height_ = 0;
-    Vec2 wheel_;
-    bool touchActive_ = false;
-    TouchPhase touchPhase_ = TouchPhase::Ended;
-    Vec2 touchPos_;
-    std::map<int, Touch> fingers_;
-    bool hadTouches_ = false;
+    WindowInput input_{0};
 };
 
 } // namespace
