@@ -2,7 +2,8 @@
 // 1280 × 720 on the GL device, against an empty frame and against a raw GL loop that issues the
 // same draws from buffers it uploaded once. Goal: the device within 1.5 × the raw loop. The
 // counter "uploads" is the device's texture and mesh uploads per frame once nothing changes
-// (goal 0).
+// (goal 0). BM_SceneChunks draws the same board as scene objects through a camera, one engine frame
+// step per iteration.
 //
 // The raw loop is the one place outside the device that calls GL: it is the yardstick.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,13 @@
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlDevice.h"
 
@@ -30,6 +38,9 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 struct Scene {
+    std::unique_ptr<Engine> engine;
+    Camera* camera = nullptr;
+    bool placed = false;
     std::unique_ptr<GlContext> context;
     std::unique_ptr<GlDevice> device;
     std::vector<std::shared_ptr<Mesh>> meshes;
@@ -80,8 +91,26 @@ struct Scene {
             meshes.push_back(m);
             models.push_back(Mat4::Translate(Vec3(static_cast<float>(i % 40) * 4.0f, 0.0f, static_cast<float>(i / 40) * 4.0f)));
         }
-        view = Mat4::Inverse(Mat4::LookAt(Vec3(80, 120, -40), Vec3(80, 0, 80), Vec3(0, 1, 0)));
-        projection = Mat4::Perspective(60.0f, static_cast<float>(kWidth) / kHeight, 0.3f, 1000.0f);
+        // Every path sees the board through the same camera.
+        engine = std::make_unique<Engine>();
+        Screen::SetResolution(kWidth, kHeight);
+        SceneObject* eye = SceneObject::Create("Eye");
+        eye->transform()->setPosition(Vec3(80, 120, -40));
+        eye->transform()->LookAt(Vec3(80, 0, 80));
+        camera = eye->AddComponent<Camera>();
+        camera->setFarClipPlane(1000.0f);
+        camera->setClearFlags(CameraClearFlags::SolidColor);
+        view = camera->worldToCameraMatrix();
+        projection = camera->projectionMatrix();
+    }
+    ~Scene() { Close(); }
+    // GL objects and the engine go while the process's other state still stands.
+    void Close() {
+        meshes.clear();
+        material.reset();
+        texture.reset();
+        device.reset();
+        engine.reset();
     }
 
     void Frame(bool draw) {
@@ -109,9 +138,16 @@ struct Scene {
     }
 };
 
-Scene& S() {
-    static Scene s;
+std::unique_ptr<Scene>& Holder() {
+    static std::unique_ptr<Scene> s;
     return s;
+}
+
+Scene& S() {
+    if (!Holder()) {
+        Holder() = std::make_unique<Scene>();
+    }
+    return *Holder();
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
@@ -145,6 +181,34 @@ void BM_DeviceChunks(benchmark::State& state) {
     state.counters["draws"] = s.device->counters().draws;
 }
 BENCHMARK(BM_DeviceChunks)->Unit(benchmark::kMillisecond);
+
+// The same board as scene objects, drawn by a camera through the scene walk: one engine frame step
+// per iteration (what the game pays per frame).
+void BM_SceneChunks(benchmark::State& state) {
+    Scene& s = S();
+    if (!s.device) {
+        state.SkipWithError(("no GL context: " + s.error).c_str());
+        return;
+    }
+    // The framework may call this more than once: the board is built the first time.
+    for (size_t i = s.placed ? s.meshes.size() : 0; i < s.meshes.size(); ++i) {
+        SceneObject* o = SceneObject::Create("chunk");
+        o->transform()->setPosition(Vec3(static_cast<float>(i % 40) * 4.0f, 0.0f, static_cast<float>(i / 40) * 4.0f));
+        s.meshes[i]->RecalculateBounds();
+        o->AddComponent<MeshFilter>()->setSharedMesh(s.meshes[i]);
+        o->AddComponent<MeshRenderer>()->setSharedMaterial(s.material);
+    }
+    s.placed = true;
+    Engine& engine = *s.engine;
+    engine.Step(1.0f / 60.0f); // first use uploads
+    for (auto _ : state) {
+        engine.Step(1.0f / 60.0f);
+        glFinish();
+    }
+    state.counters["draws"] = s.device->counters().draws;
+    state.counters["uploads"] = s.device->counters().textureUploads + s.device->counters().meshUploads;
+}
+BENCHMARK(BM_SceneChunks)->Unit(benchmark::kMillisecond);
 
 const char* kRawVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
@@ -262,4 +326,13 @@ BENCHMARK(BM_RawGlChunks)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Holder().reset();
+    return 0;
+}
