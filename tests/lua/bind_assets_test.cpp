@@ -95,8 +95,9 @@ TEST_F(BindAssetsTest, PhysicsRaycastFromLua) {
         {"return (Physics.Raycast(ray, 14.5))", "true"},
         {"box.layer = 8 local ok, hit = Physics.Raycast(ray, 100, 1) return hit.gameObject.name", "Far"},
         {"return Physics.Raycast(Vector3(0, 0, -10), Vector3(0, 0, 1), 100, 256)", "true"},
-        {"box.layer = 0 local all = Physics.RaycastAll(ray) return #all .. all[1].gameObject.name .. "
-         "all[2].gameObject.name",
+        // An array of hits, indexed from 0.
+        {"box.layer = 0 local all = Physics.RaycastAll(ray) return all.Length .. all[0].gameObject.name .. "
+         "all[1].gameObject.name",
          "2BoxFar"},
         {"local ok, hit = collider:Raycast(ray, 100) return tostring(ok) .. hit.distance", "true14"},
         {"collider.enabled = false local ok, hit = Physics.Raycast(ray) collider.enabled = true "
@@ -183,6 +184,35 @@ TEST_F(BindAssetsTest, MeshesRenderersLightsAndSettings) {
          "return tostring(RenderSettings.fog) .. RenderSettings.fogColor.r",
          "true0.5"},
     });
+}
+
+TEST_F(BindAssetsTest, LineRendererFromLua) {
+    Run(R"lua(
+        line = GameObject('Path'):AddComponent(LineRenderer)
+        line:SetPositions({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(2, 1, 0)})
+        line.startWidth = 0.5
+        line.endWidth = 0.25
+        line.startColor = Color(1, 0, 0, 1)
+        line.endColor = Color(0, 1, 0, 0.5)
+    )lua");
+    Expect({
+        {"return line.positionCount", "3"},
+        {"return tostring(line:GetPosition(2))", "(2.00, 1.00, 0.00)"},
+        {"line:SetPosition(0, Vector3(5, 5, 5)) return tostring(line:GetPosition(0))", "(5.00, 5.00, 5.00)"},
+        {"return line.startWidth .. ' ' .. line.endWidth .. ' ' .. line.endColor.a", "0.5 0.25 0.5"},
+        {"line.positionCount = 5 return line.positionCount .. ' ' .. tostring(line:GetPosition(4))",
+         "5 (0.00, 0.00, 0.00)"},
+        {"line.enabled = false return tostring(line.enabled)", "false"},
+        {"local m = Mesh() m.vertices = {Vector3(1, 0, 0), Vector3(2, 0, 0)} line:SetPositions(m.vertices) "
+         "return line.positionCount .. ' ' .. tostring(line:GetPosition(1))",
+         "2 (2.00, 0.00, 0.00)"},
+        {"line.loop = true line.useWorldSpace = false return tostring(line.loop) .. tostring(line.useWorldSpace)",
+         "truefalse"},
+    });
+    EXPECT_NE(ErrorOf("line:SetPosition(5, Vector3(0, 0, 0))")
+                  .find("LineRenderer.SetPosition: index 5 is out of range (positionCount 2)"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("return line:GetPosition(-1)").find("index -1 is out of range"), std::string::npos);
 }
 
 TEST_F(BindAssetsTest, AudioFromLua) {

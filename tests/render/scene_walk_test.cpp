@@ -359,3 +359,38 @@ TEST_F(SceneWalkTest, WithoutADeviceEveryHookStillRuns) {
     EXPECT_EQ(cam->renderCount(), 1);
     (void)overlay;
 }
+
+TEST_F(SceneWalkTest, WorldAndCameraCanvasesDrawWithTheCamerasThatSeeThem) {
+    Camera* board = MakeCamera("Board", 0);
+    board->setCullingMask(1 << 0);
+    Camera* hud = MakeCamera("Hud", 1);
+    hud->setCullingMask(1 << 5);
+    hud->setClearFlags(CameraClearFlags::Depth);
+    auto canvasWith = [](const std::string& name, RenderMode mode, int layer) {
+        SceneObject* o = SceneObject::Create(name);
+        o->setLayer(layer);
+        Canvas* c = o->AddComponent<Canvas>();
+        c->renderMode = mode;
+        SceneObject* child = SceneObject::Create(name + "Label");
+        child->setLayer(layer);
+        child->transform()->SetParent(o->transform(), false);
+        child->AddComponent<Image>();
+        return c;
+    };
+    canvasWith("World", RenderMode::WorldSpace, 0);
+    Canvas* ofHud = canvasWith("HudCanvas", RenderMode::ScreenSpaceCamera, 5);
+    ofHud->setWorldCamera(hud);
+    canvasWith("Overlay", RenderMode::ScreenSpaceOverlay, 5);
+
+    Step();
+    EXPECT_EQ(Drawn(device),
+              (std::vector<std::string>{
+                  "camera Board target=screen size=320x200 clear=Skybox color=(0.19, 0.30, 0.47, 0.00)",
+                  "ui WorldLabel material=Default UI Material texture=none stencil=0",
+                  "end camera",
+                  "camera Hud target=screen size=320x200 clear=Depth color=(0.19, 0.30, 0.47, 0.00)",
+                  "ui HudCanvasLabel material=Default UI Material texture=none stencil=0",
+                  "end camera",
+                  "ui OverlayLabel material=Default UI Material texture=none stencil=0",
+              }));
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
@@ -29,6 +30,16 @@ std::string ClearText(unsigned mask) {
         }
     }
     return s.empty() ? "none" : s;
+}
+
+// An upload happens on first use and whenever the asset's change counter moved since the last one.
+template <class Key, class Stamp>
+void CountUpload(std::map<Key, Stamp>& sent, std::type_identity_t<Key> key, Stamp now, int& uploads) {
+    auto [it, fresh] = sent.try_emplace(key, now);
+    if (fresh || it->second != now) {
+        it->second = now;
+        ++uploads;
+    }
 }
 
 const char* ModeName(ImmediateMode m) {
@@ -101,11 +112,7 @@ void RecordingDevice::UseTexture(const Texture* texture) {
     if (!t2d) {
         return;
     }
-    auto [it, fresh] = uploadedTextures_.try_emplace(t2d, t2d->uploadCount());
-    if (fresh || it->second != t2d->uploadCount()) {
-        it->second = t2d->uploadCount();
-        ++counters_.textureUploads;
-    }
+    CountUpload(uploadedTextures_, t2d, t2d->uploadCount(), counters_.textureUploads);
 }
 
 void RecordingDevice::UseMaterial(const Material* material) {
@@ -122,11 +129,7 @@ void RecordingDevice::UseMesh(const Mesh* mesh) {
     if (!mesh) {
         return;
     }
-    auto [it, fresh] = uploadedMeshes_.try_emplace(mesh, mesh->version());
-    if (fresh || it->second != mesh->version()) {
-        it->second = mesh->version();
-        ++counters_.meshUploads;
-    }
+    CountUpload(uploadedMeshes_, mesh, mesh->version(), counters_.meshUploads);
 }
 
 void RecordingDevice::DrawMesh(const MeshDraw& d) {
