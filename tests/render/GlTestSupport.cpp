@@ -50,6 +50,8 @@ engine::GlContext* GlTestContext(std::string* error) {
     Shared& s = S();
     if (!s.tried) {
         s.tried = true;
+        // Pixels do not depend on it; many test processes at once each want few threads.
+        setenv("LP_NUM_THREADS", "2", 0);
         s.context = engine::GlContext::CreateHeadless(s.error);
     }
     if (error) {
