@@ -776,10 +776,11 @@ void GlDevice::DrawMesh(const MeshDraw& draw) {
     }
     s_->Common(*p, draw.model, draw.view, draw.projection, Color::white());
     State::MeshEntry* e = s_->MeshBuffers(*draw.mesh);
-    const State::SubMeshRange& r = e->subs[static_cast<size_t>(draw.subMesh)];
-    if (r.count == 0) {
+    if (static_cast<size_t>(draw.subMesh) >= e->subs.size() || e->subs[static_cast<size_t>(draw.subMesh)].count == 0) {
+        glBindVertexArray(0);
         return;
     }
+    const State::SubMeshRange& r = e->subs[static_cast<size_t>(draw.subMesh)];
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
