@@ -168,6 +168,19 @@ TEST(AssetsFaceFont, TemplatesFindTheBuiltInFontsByName) {
     EXPECT_EQ(Font::BuiltIn("Arial"), nullptr);
 }
 
+TEST(AssetsFaceFont, WithoutTheFaceTextsUseTheFixedFontAfterOneWarning) {
+    vtest::LogCapture log;
+    EXPECT_EQ(Font::FaceOrFixed(""), Font::Fixed());
+    EXPECT_EQ(log.count("unavailable"), 1u);
+    EXPECT_TRUE(log.containsAt(LogLevel::Warning, Font::kDefaultName));
+    const std::string path = Font::DefaultFontPath();
+    if (!path.empty()) {
+        const auto face = Font::FaceOrFixed(path);
+        EXPECT_TRUE(face->isFace());
+        EXPECT_EQ(log.count("unavailable"), 1u);
+    }
+}
+
 TEST(AssetsFaceFont, AMissingOrBrokenFileGivesNoFont) {
     vtest::TempDir dir;
     vtest::WriteFile(dir.file("broken.ttf"), "not a font at all");

@@ -254,20 +254,20 @@ std::string Font::DefaultFontPath() {
     return "";
 }
 
+std::shared_ptr<Font> Font::FaceOrFixed(const std::string& path) {
+    std::string error = "no file " + std::string(kDefaultFile);
+    std::shared_ptr<Font> f = path.empty() ? nullptr : FromFile(path, kDefaultName, 0, &error);
+    if (!f) {
+        Log::Warning("font: " + std::string(kDefaultName) + " unavailable (" + error + "); texts use the fixed font");
+        return Fixed();
+    }
+    return f;
+}
+
 std::shared_ptr<Font> Font::Default() {
     // The atlas fills as texts ask for glyphs; glyphs never change once rendered, so sharing the
     // face across engines is harmless.
-    static const std::shared_ptr<Font> font = [] {
-        const std::string path = DefaultFontPath();
-        std::string error = "no file " + std::string(kDefaultFile);
-        std::shared_ptr<Font> f = path.empty() ? nullptr : FromFile(path, kDefaultName, 0, &error);
-        if (!f) {
-            Log::Warning("font: " + std::string(kDefaultName) + " unavailable (" + error +
-                         "); texts use the fixed font");
-            return Fixed();
-        }
-        return f;
-    }();
+    static const std::shared_ptr<Font> font = FaceOrFixed(DefaultFontPath());
     return font;
 }
 

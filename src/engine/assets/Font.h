@@ -77,6 +77,8 @@ public:
     // `error`, when the file cannot be read as a font.
     static std::shared_ptr<Font> FromFile(const std::string& path, std::string name, int faceIndex = 0,
                                           std::string* error = nullptr);
+    // The shipped face from `path`; when it cannot be read, one warning and the fixed font.
+    static std::shared_ptr<Font> FaceOrFixed(const std::string& path);
     // The built-in font a stored reference names (kDefaultName, or the fixed font's "FixedFont");
     // null for any other name.
     static std::shared_ptr<Font> BuiltIn(const std::string& name);
