@@ -1,5 +1,5 @@
 // Drawing 1 600 chunk-sized meshes (17 × 17 vertices, 512 triangles each) with one material at
-// 1280 × 720 on the GL device, against an empty frame and against a raw GL loop that issues the
+// 1280 × 720 on the GL device, against an empty frame and against a raw GL loop that makes the
 // same draws from buffers it uploaded once. Goal: the device within 1.5 × the raw loop. The
 // counter "uploads" is the device's texture and mesh uploads per frame once nothing changes
 // (goal 0). BM_SceneChunks draws the same board as scene objects through a camera, one engine frame
