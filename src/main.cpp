@@ -267,6 +267,10 @@ int main(int argc, char** argv) {
         if (!display.Open(engine, window)) {
             return 1;
         }
+        if (!screenshot.empty() && !display.device) {
+            std::fprintf(stderr, "vkta: --screenshot needs a drawing context\n");
+            return 1;
+        }
 
         Brimwork::StartUpPlan::RegisterTypes();
     HexmapTypes::Register();
@@ -306,10 +310,6 @@ int main(int argc, char** argv) {
         std::string screenshotError;
         bool screenshotWritten = false;
         if (!screenshot.empty()) {
-            if (!display.device) {
-                std::fprintf(stderr, "vkta: --screenshot needs a drawing context\n");
-                return 1;
-            }
             screenshot = Absolute(screenshot);
             std::filesystem::create_directories(std::filesystem::path(screenshot).parent_path());
             engine::ScreenFrame::SetScreenshotListener([&](const engine::ScreenFrame::ScreenshotResult& r) {
