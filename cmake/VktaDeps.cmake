@@ -19,6 +19,11 @@ find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(OpenEXR REQUIRED)
+find_package(Freetype REQUIRED)
+# The pixel device: OpenGL ES 3.0 over EGL, linked directly (GLES3/gl3.h declares every entry point).
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
+find_package(SDL2 REQUIRED)
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 
 if(VKTA_TESTS)

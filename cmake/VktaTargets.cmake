@@ -1,9 +1,12 @@
-# vkta_folder_library(<name> [DEPS <targets...>])
-# One static library per src/ folder; sources are every .cpp below the folder, so adding a file
-# needs no edit of the build.
+# vkta_folder_library(<name> [EXCLUDE <subfolders...>] [DEPS <targets...>])
+# One static library per src/ folder; sources are every .cpp below the folder (except the
+# subfolders named, which build libraries of their own), so adding a file needs no edit of the build.
 function(vkta_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
   if(NOT srcs)
     # A folder whose first sources are still headers only.
     set(srcs ${CMAKE_CURRENT_BINARY_DIR}/vkta_${name}_empty.cpp)

@@ -25,6 +25,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/ScreenFrame.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/GlDevice.h"
 #include "engine/serial/AssetResolver.h"
 #include "engine/serial/SceneLoader.h"
 #include "engine/ui/Text.h"
@@ -108,6 +112,65 @@ private:
     int answered_ = 0;
 };
 
+// --screenshot: asks for the picture of one frame, during that frame.
+class ScreenshotAt : public engine::Behaviour {
+public:
+    std::string typeName() const override { return "ScreenshotAt"; }
+    void Setup(int64_t frame, std::string path) {
+        frame_ = frame;
+        path_ = std::move(path);
+    }
+    void LateUpdate() override {
+        if (++seen_ == frame_) {
+            engine::ScreenFrame::RequestScreenshot(path_);
+        }
+    }
+
+private:
+    int64_t frame_ = -1;
+    int64_t seen_ = 0;
+    std::string path_;
+};
+
+// The drawing context and device: headless by default, a window with --window. Without a
+// context the client runs undrawn after one warning; a window that cannot open is an error.
+struct Display {
+    std::unique_ptr<engine::GlContext> context;
+    std::unique_ptr<engine::GlDevice> device;
+
+    bool Open(engine::Engine& engine, bool window) {
+        std::string error;
+        const auto& s = engine.settings();
+        if (window) {
+            context = engine::GlContext::CreateWindow(s.screenWidth, s.screenHeight, "vkta", error);
+            if (!context) {
+                std::fprintf(stderr, "vkta: --window: %s\n", error.c_str());
+                return false;
+            }
+            engine::GlContext* c = context.get();
+            engine.SetFrameStartHook([c] {
+                if (!c->PumpEvents()) {
+                    engine::Application::Quit();
+                }
+            });
+        } else {
+            context = engine::GlContext::CreateHeadless(error);
+            if (!context) {
+                engine::Log::Warning("EGL: no surfaceless context (" + error + "); running undrawn");
+                return true;
+            }
+        }
+        device = std::make_unique<engine::GlDevice>(context.get());
+        engine::RenderDevice::SetCurrent(device.get());
+        return true;
+    }
+
+    ~Display() {
+        engine::ScreenFrame::SetSource(nullptr);
+        device.reset();
+    }
+};
+
 bool ParsePlatform(const std::string& name, engine::Platform& out) {
     static const std::pair<const char*, engine::Platform> table[] = {
         {"android", engine::Platform::Android},          {"ios", engine::Platform::IOS},
@@ -137,6 +200,9 @@ int main(int argc, char** argv) {
     int64_t frames = -1;
     double seconds = -1;
     bool yes = false;
+    bool window = false;
+    std::string screenshot;
+    int64_t atFrame = -1;
     cli.add_option("--package", package, "package content: a folder, or an APK-like zip (read as on Android)");
     cli.add_option("--data-dir", dataDir, "persistent data path (the data folder is DIR/vkta/)");
     cli.add_option("--update-url", updateUrl, "base address of the update server");
@@ -147,6 +213,9 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", seconds, "stop after this many seconds");
     cli.add_flag("--yes", yes, "answer the start-up dialogs with confirm");
     cli.add_option("--log", logFile, "also write the log to this file");
+    cli.add_flag("--window", window, "show the screen in a window (needs a display)");
+    cli.add_option("--screenshot", screenshot, "write a PNG of the screen after the last frame (or --at-frame)");
+    cli.add_option("--at-frame", atFrame, "frame after which --screenshot is taken (from 1)")->check(CLI::PositiveNumber);
     CLI11_PARSE(cli, argc, argv);
 
     engine::Log::SetEcho(true);
@@ -194,6 +263,15 @@ int main(int argc, char** argv) {
             SDKManager::Instance().setResKey(resKey);
         }
 
+        Display display;
+        if (!display.Open(engine, window)) {
+            return 1;
+        }
+        if (!screenshot.empty() && !display.device) {
+            std::fprintf(stderr, "vkta: --screenshot needs a drawing context\n");
+            return 1;
+        }
+
         Brimwork::StartUpPlan::RegisterTypes();
     HexmapTypes::Register();
         HexmapTypes::Register();
@@ -224,9 +302,44 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vkta: the start scene %s cannot be loaded\n", scene.c_str());
             return 3;
         }
+        // Without a limit a screenshot run ends with its picture.
+        if (!screenshot.empty() && frames < 0 && seconds < 0) {
+            frames = atFrame > 0 ? atFrame : 1;
+            atFrame = -1; // the last frame
+        }
+        std::string screenshotError;
+        bool screenshotWritten = false;
+        if (!screenshot.empty()) {
+            screenshot = Absolute(screenshot);
+            std::filesystem::create_directories(std::filesystem::path(screenshot).parent_path());
+            engine::ScreenFrame::SetScreenshotListener([&](const engine::ScreenFrame::ScreenshotResult& r) {
+                if (r.path != screenshot) {
+                    return;
+                }
+                screenshotWritten = r.ok;
+                if (r.ok) {
+                    engine::Log::Info("screenshot: " + r.path);
+                } else {
+                    screenshotError = r.error.empty() ? "cannot write " + r.path : r.error;
+                }
+            });
+            if (atFrame > 0) {
+                tools->AddComponent<ScreenshotAt>()->Setup(atFrame, screenshot);
+            }
+        }
         const int64_t ran = engine.Run(engine::RunLimits{frames, seconds});
+        if (!screenshot.empty() && atFrame < 0 && ran > 0) {
+            // The screen still shows the last frame.
+            engine::ScreenFrame::RequestScreenshot(screenshot);
+            engine::ScreenFrame::WritePendingScreenshots();
+        }
         engine.Quit();
         std::printf("vkta: %lld frames\n", static_cast<long long>(ran));
+        if (!screenshot.empty() && !screenshotWritten) {
+            std::fprintf(stderr, "vkta: no screenshot: %s\n",
+                         screenshotError.empty() ? "the run ended before its frame" : screenshotError.c_str());
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vkta: fatal error: %s\n", e.what());
         return 1;

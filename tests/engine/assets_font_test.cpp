@@ -1,4 +1,4 @@
-// The built-in font's fixed metrics, table fonts, and UTF-8 to code points.
+// The fixed font's metrics, table fonts, and UTF-8 to code points.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +17,7 @@ struct AdvanceCase {
     int advance;
 };
 
-TEST(AssetsFont, DefaultFontAdvances) {
+TEST(AssetsFont, FixedFontAdvances) {
     const AdvanceCase cases[] = {
         {U'A', 14, true, 7},       {U' ', 14, true, 7},
         {U'~', 20, true, 10},      {U'A', 15, true, 8},
@@ -32,7 +32,7 @@ TEST(AssetsFont, DefaultFontAdvances) {
         {0xFFFF, 14, false, 0},    {0x110000, 14, false, 0},
         {U'A', 0, true, 7}, // 0 means the font's own size (14)
     };
-    const auto font = Font::Default();
+    const auto font = Font::Fixed();
     ASSERT_TRUE(font);
     EXPECT_TRUE(font->dynamic());
     for (const auto& c : cases) {
@@ -51,14 +51,14 @@ TEST(AssetsFont, DefaultFontAdvances) {
     }
 }
 
-TEST(AssetsFont, DefaultFontLineMetrics) {
-    const auto font = Font::Default();
+TEST(AssetsFont, FixedFontLineMetrics) {
+    const auto font = Font::Fixed();
     const int sizes[][3] = {{14, 16, 13}, {20, 23, 18}, {24, 28, 22}, {0, 16, 13}};
     for (const auto& s : sizes) {
         EXPECT_EQ(font->lineHeight(s[0]), s[1]) << s[0];
         EXPECT_EQ(font->ascent(s[0]), s[2]) << s[0];
     }
-    EXPECT_EQ(Font::Default(), font);
+    EXPECT_EQ(Font::Fixed(), font);
 }
 
 TEST(AssetsFont, TableFontHasOnlyItsCharacters) {

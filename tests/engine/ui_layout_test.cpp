@@ -20,7 +20,7 @@ namespace {
 
 TextGenerationSettings Settings(Vec2 box, HorizontalWrapMode wrap = HorizontalWrapMode::Wrap) {
     TextGenerationSettings s;
-    s.font = Font::Default();
+    s.font = Font::Fixed();
     s.fontSize = 20;
     s.generationExtents = box;
     s.pivot = Vec2(0.0f, 1.0f); // top-left corner at the origin
@@ -190,7 +190,7 @@ TEST_F(UiTextTest, MeshHasOneQuadPerCharacterWithoutTheTrailingOne) {
     text->setText("abc");
     EXPECT_EQ(text->mesh().currentVertCount(), 0);
 
-    text->setFont(Font::Default());
+    text->setFont(Font::Fixed());
     text->setFontSize(20);
     EXPECT_EQ(text->mesh().currentVertCount(), 12);
     EXPECT_EQ(text->mesh().currentIndexCount(), 18);

@@ -50,7 +50,7 @@ TEST_F(UiMeshTest, GlyphStreamOrder) {
     Text* t = o->AddComponent<Text>();
     t->rectTransform()->setSizeDelta(Vec2(200, 50));
     t->rectTransform()->setPivot(Vec2(0, 1));
-    t->setFont(Font::Default());
+    t->setFont(Font::Fixed());
     t->setFontSize(20);
     t->setText("ab");
     std::vector<UIVertex> stream;

@@ -15,6 +15,7 @@
 #include "app/Preloading.h"
 #include "app/UnpackageConfirm.h"
 #include "engine/assets/AnimationClip.h"
+#include "engine/assets/Font.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -69,6 +70,8 @@ SceneObject* Ui(const std::string& name, Transform* parent, Vec2 size = Vec2(0, 
 Text* Label(const std::string& name, Transform* parent, const std::string& text, Vec2 size, Vec2 pos) {
     Text* t = Ui(name, parent, size, pos)->AddComponent<Text>();
     t->setText(text);
+    t->setFont(Font::Default());
+    t->setColor(Color(0.93f, 0.93f, 0.9f, 1.0f)); // light on the screens' dark panels
     t->setFontSize(24);
     t->setAlignment(TextAnchor::MiddleCenter);
     return t;

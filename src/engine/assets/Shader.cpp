@@ -7,6 +7,10 @@
 
 namespace engine {
 namespace {
+// Outlives resets, so a value seen before one never matches after it.
+uint64_t globalsChanged = 0;
+} // namespace
+namespace {
 struct ShaderState {
     std::map<std::string, std::shared_ptr<Shader>> shaders;
     std::map<std::string, int> propertyIds;
@@ -74,16 +78,44 @@ int Shader::PropertyToID(const std::string& name) {
 }
 
 void Shader::EnableKeyword(const std::string& keyword) {
+    ++globalsChanged;
     State().keywords.insert(keyword);
 }
 void Shader::DisableKeyword(const std::string& keyword) {
+    ++globalsChanged;
     State().keywords.erase(keyword);
 }
 bool Shader::IsKeywordEnabled(const std::string& keyword) {
     return State().keywords.count(keyword) != 0;
 }
 
+std::vector<std::string> Shader::GlobalKeywords() {
+    return {State().keywords.begin(), State().keywords.end()};
+}
+
+bool Shader::TryGetGlobalVector(const std::string& name, Vec4& out) {
+    if (auto c = State().colors.find(name); c != State().colors.end()) {
+        out = Vec4(c->second.r, c->second.g, c->second.b, c->second.a);
+        return true;
+    }
+    if (auto v = State().vectors.find(name); v != State().vectors.end()) {
+        out = v->second;
+        return true;
+    }
+    return false;
+}
+
+bool Shader::TryGetGlobalFloat(const std::string& name, float& out) {
+    auto it = State().floats.find(name);
+    if (it == State().floats.end()) {
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
 void Shader::SetGlobalFloat(const std::string& name, float value) {
+    ++globalsChanged;
     State().floats[name] = value;
 }
 float Shader::GetGlobalFloat(const std::string& name) {
@@ -91,6 +123,7 @@ float Shader::GetGlobalFloat(const std::string& name) {
     return it == State().floats.end() ? 0.0f : it->second;
 }
 void Shader::SetGlobalColor(const std::string& name, Color value) {
+    ++globalsChanged;
     State().colors[name] = value;
 }
 Color Shader::GetGlobalColor(const std::string& name) {
@@ -98,6 +131,7 @@ Color Shader::GetGlobalColor(const std::string& name) {
     return it == State().colors.end() ? Color() : it->second;
 }
 void Shader::SetGlobalVector(const std::string& name, Vec4 value) {
+    ++globalsChanged;
     State().vectors[name] = value;
 }
 Vec4 Shader::GetGlobalVector(const std::string& name) {
@@ -105,6 +139,7 @@ Vec4 Shader::GetGlobalVector(const std::string& name) {
     return it == State().vectors.end() ? Vec4() : it->second;
 }
 void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> texture) {
+    ++globalsChanged;
     State().textures[name] = std::move(texture);
 }
 std::shared_ptr<Texture> Shader::GetGlobalTexture(const std::string& name) {
@@ -116,6 +151,11 @@ void Shader::ResetAll() {
     // Swap out first: freeing a texture must not find the state half cleared.
     ShaderState old;
     std::swap(old, State());
+    ++globalsChanged;
+}
+
+uint64_t Shader::globalVersion() {
+    return globalsChanged;
 }
 
 } // namespace engine

@@ -6,10 +6,12 @@
 //
 // Global shader state (keywords enabled for all shaders, global properties) lives here too. All of
 // it is process-wide, used on the main thread only, and cleared when an engine shuts down.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Asset.h"
 #include "engine/math/Color.h"
@@ -50,6 +52,8 @@ public:
     static void EnableKeyword(const std::string& keyword);
     static void DisableKeyword(const std::string& keyword);
     static bool IsKeywordEnabled(const std::string& keyword);
+    // Every keyword enabled for all shaders, in name order.
+    static std::vector<std::string> GlobalKeywords();
 
     // Global properties, read by materials that lack their own value.
     static void SetGlobalFloat(const std::string& name, float value);
@@ -60,6 +64,12 @@ public:
     static Vec4 GetGlobalVector(const std::string& name);
     static void SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> texture);
     static std::shared_ptr<Texture> GetGlobalTexture(const std::string& name);
+    // The global value of that name when one was set (a colour or a vector; a float).
+    static bool TryGetGlobalVector(const std::string& name, Vec4& out);
+    static bool TryGetGlobalFloat(const std::string& name, float& out);
+
+    // Counts every change of the global keywords and properties, so a renderer can tell nothing moved.
+    static uint64_t globalVersion();
 
     // Empties the registry and the global state (also run by every engine's shutdown).
     static void ResetAll();

@@ -314,6 +314,19 @@ bool Texture2D::LoadRawTextureData(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+bool Texture2D::SetRawBlock(int x, int y, int blockWidth, int blockHeight, const std::uint8_t* bytes) {
+    if (!CheckReadable("SetRawBlock") || !CheckBlock(x, y, blockWidth, blockHeight, "SetRawBlock")) {
+        return false;
+    }
+    const size_t bpp = static_cast<size_t>(BytesPerPixel(format_));
+    const size_t rowBytes = static_cast<size_t>(blockWidth) * bpp;
+    for (int row = 0; row < blockHeight; ++row) {
+        const size_t dst = (static_cast<size_t>(y + row) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * bpp;
+        std::memcpy(data_.data() + dst, bytes + static_cast<size_t>(row) * rowBytes, rowBytes);
+    }
+    return true;
+}
+
 void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable) {
     if (!readable_) {
         Log::Error("Apply: texture '" + name() + "' is not readable.");
@@ -321,9 +334,8 @@ void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable) {
     }
     ++uploadCount_;
     if (makeNoLongerReadable) {
+        // The pixels stay for the render device, which uploads on first use; only CPU access ends.
         readable_ = false;
-        data_.clear();
-        data_.shrink_to_fit();
     }
 }
 

@@ -69,6 +69,8 @@ public:
     // The pixels in the format's own layout (float formats as native floats).
     const std::vector<std::uint8_t>& GetRawTextureData() const { return data_; }
     bool LoadRawTextureData(const std::vector<std::uint8_t>& bytes);
+    // A block of pixels in the format's own layout, rows bottom-up (w × h × BytesPerPixel bytes).
+    bool SetRawBlock(int x, int y, int blockWidth, int blockHeight, const std::uint8_t* bytes);
 
     // Sends the pixels to the device (counted). makeNoLongerReadable drops CPU access afterwards.
     void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);

@@ -245,6 +245,9 @@ void Engine::Step(float dt) {
     clock_.realtimeSinceStartup += dt;
 
     phase_ = FramePhase::Start;
+    if (frameStartHook_) {
+        Guard("frame start", frameStartHook_);
+    }
     RunStarts();
     phase_ = FramePhase::Fixed;
     RunFixed();

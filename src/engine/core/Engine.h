@@ -80,6 +80,8 @@ public:
     // Installed by the rendering module; runs in the render phase.
     void SetRenderPass(std::function<void()> pass) { renderPass_ = std::move(pass); }
     bool hasRenderPass() const { return static_cast<bool>(renderPass_); }
+    // Runs first in every frame step, before any callback: where a window hands its events to Input.
+    void SetFrameStartHook(std::function<void()> hook) { frameStartHook_ = std::move(hook); }
 
     // Process-wide state (singletons, class-wide fields) registers a reset here; every engine's
     // destructor runs all of them, so one test binary can make several engines in turn.
@@ -148,6 +150,7 @@ private:
     std::vector<std::shared_ptr<Object>> graveyard_; // freed after the frame, so callers mid-callback stay valid
     std::shared_ptr<TaskState> currentTask_;
     std::function<void()> renderPass_;
+    std::function<void()> frameStartHook_;
     double fixedAccumulator_ = 0.0;
     bool needsCompact_ = false;
     bool quitDelivered_ = false;

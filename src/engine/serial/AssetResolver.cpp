@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/assets/Font.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/serial/InlineMesh.h"
@@ -55,6 +56,13 @@ void AssetResolver::Set(Resolve resolve) {
 std::shared_ptr<Asset> AssetResolver::Find(const std::string& name, const std::string& bundle,
                                            const std::string& typeName) {
     State& s = S();
+    // The built-in fonts ship with the executable: templates find them by name, with or without a
+    // resolver.
+    if (typeName == "Font") {
+        if (auto font = Font::BuiltIn(name)) {
+            return font;
+        }
+    }
     if (!s.resolve) {
         Log::Warning("no asset resolver: asset '" + name + "' of bundle '" + bundle + "' loads as none");
         return nullptr;

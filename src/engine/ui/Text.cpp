@@ -1,13 +1,33 @@
 #include "engine/ui/Text.h"
 
 #include "engine/assets/Font.h"
+#include "engine/core/Engine.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
+namespace {
+// A face font's grown atlas moves every glyph: the texts drawn with it lay themselves out again.
+void WatchFontAtlases() {
+    static const int id = Font::AddTextureRebuiltListener([](Font& font) {
+        Engine* engine = Engine::Current();
+        if (!engine) {
+            return;
+        }
+        for (Text* t : engine->FindObjectsOfType<Text>(true)) {
+            if (t->font().get() == &font) {
+                t->SetVerticesDirty();
+            }
+        }
+    });
+    (void)id;
+}
+} // namespace
+
 Text::Text() {
+    WatchFontAtlases();
     color_ = Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f);
 }
 Text::~Text() = default;
@@ -64,6 +84,10 @@ void Text::setResizeTextForBestFit(bool v) {
 
 #undef VKTA_TEXT_SETTER
 
+std::shared_ptr<Texture> Text::mainTexture() const {
+    return font_ ? font_->texture() : nullptr;
+}
+
 float Text::pixelsPerUnit() const {
     Canvas* c = canvas();
     return c ? c->scaleFactor() : 1.0f;
@@ -111,7 +135,13 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     }
     RectTransform* rt = rectTransform();
     const Vec2 extents = rt ? rt->rect().size() : Vec2::zero();
-    generator_.Populate(text_, GetGenerationSettings(extents));
+    const TextGenerationSettings settings = GetGenerationSettings(extents);
+    const int generation = font_->atlasGeneration();
+    generator_.Populate(text_, settings);
+    if (font_->atlasGeneration() != generation) {
+        // The atlas grew under this very layout: the glyphs placed before that moved.
+        generator_.Populate(text_, settings);
+    }
 
     // Snap the layout's reference point to the pixel grid when the canvas asks for it.
     Vec2 roundingOffset;

@@ -60,7 +60,8 @@ public:
     float preferredWidth();
     float preferredHeight();
 
-    std::shared_ptr<Texture> mainTexture() const override { return nullptr; }
+    // The font's texture (a face font's glyph atlas).
+    std::shared_ptr<Texture> mainTexture() const override;
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;

@@ -184,6 +184,22 @@ std::vector<Glyph> Analyse(const std::vector<char32_t>& cps, const TextGeneratio
         }
         ++i;
     }
+    // Kerning widens or narrows the pen step between neighbours of one size; a tag between two
+    // characters does not part them.
+    size_t prev = g.size();
+    for (size_t k = 0; k < g.size(); ++k) {
+        if (g[k].tag) {
+            continue;
+        }
+        if (!g[k].has) {
+            prev = g.size();
+            continue;
+        }
+        if (prev < g.size() && g[prev].size == g[k].size) {
+            g[prev].advance += s.font->Kerning(g[prev].cp, g[k].cp, g[k].size);
+        }
+        prev = k;
+    }
     return g;
 }
 
