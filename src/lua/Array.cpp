@@ -56,6 +56,15 @@ int RaiseAtCaller(lua_State* L, std::string& err) {
     return lua_error(L);
 }
 
+// "X expected, got Y" out of a conversion error about the value on top of the stack.
+std::string ExpectedPart(const std::string& what) {
+    const size_t open = what.find(" (");
+    if (what.rfind("bad argument #", 0) == 0 && open != std::string::npos && what.back() == ')') {
+        return what.substr(open + 2, what.size() - open - 3);
+    }
+    return what;
+}
+
 int ArrayToTable(lua_State* L) {
     ArrayBox* a = ToArrayBox(L, 1);
     if (!a) {
@@ -130,7 +139,8 @@ int ArrayNewIndex(lua_State* L) {
         a->ops->write(L, a->items, i, 3);
         return 0;
     } catch (const std::exception& e) {
-        err = ArrayName(L, a) + " element " + std::to_string(i) + ": " + e.what();
+        // The value is no argument of the script's: keep only what was expected and what came.
+        err = ArrayName(L, a) + " element " + std::to_string(i) + ": " + ExpectedPart(e.what());
     }
     return RaiseAtCaller(L, err);
 }
@@ -164,6 +174,11 @@ int ArrayGc(lua_State* L) {
 }
 
 } // namespace
+
+void ElementError(int index, const char* entry, size_t at, const std::exception& e) {
+    throw ArgumentError("bad argument #" + std::to_string(index) + " (" + entry + " " + std::to_string(at) + ": " +
+                        ExpectedPart(e.what()) + ")");
+}
 
 ArrayBox* ToArrayBox(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(ArrayBox)) {

@@ -271,7 +271,7 @@ void IntegerRangeError(lua_State* L, int index, lua_Number n, int digits, bool i
     std::snprintf(num, sizeof num, "%.17g", n);
     const int bits = digits + (isSigned ? 1 : 0);
     throw ArgumentError("bad argument #" + std::to_string(index) + " (number " + num + " is outside the range of " +
-                        (isSigned ? "a " : "an unsigned ") + std::to_string(bits) + "-bit integer)");
+                        (isSigned ? (bits == 8 ? "an " : "a ") : "an unsigned ") + std::to_string(bits) + "-bit integer)");
 }
 
 void PushObject(lua_State* L, engine::Object* o, const std::type_info& staticType) {
