@@ -43,6 +43,8 @@
 #include "hexmap/lua_hexmap.h"
 #include "script/StartUpPlan.h"
 #include "script/lua_script.h"
+#include "ui/UiWidgetTypes.h"
+#include "ui/lua_ui.h"
 
 namespace {
 
@@ -51,7 +53,8 @@ namespace {
 // the static-library link.
 std::vector<lua::Registrar> Registrars() {
     return {lua::RegisterEngine, RegisterCommon,  RegisterContent, RegisterApp,   RegisterNet,
-            RegisterPlatform,    RegisterBundles, RegisterScript,  RegisterHexmap};
+            RegisterPlatform,    RegisterBundles, RegisterScript,  RegisterHexmap,
+            RegisterUi};
 }
 
 // Prints the start-up steps as they arrive ("UpdateMessage" and "UpdateProgress" texts). The
@@ -275,6 +278,7 @@ int main(int argc, char** argv) {
         Brimwork::StartUpPlan::RegisterTypes();
     HexmapTypes::Register();
         HexmapTypes::Register();
+        UiWidgetTypes::Register();
         Brimwork::StartUpPlan::Install();
         Brimwork::LuaManager::SetRegistrars(Registrars());
         // The start scene's own assets (the logo's animation) come from the resources beside the

@@ -20,6 +20,7 @@
 #include "engine/tween/Animator.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -38,6 +39,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/VertexHelper.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiEvent.h"
 #include "lua/EngineBindings.h"
@@ -245,6 +247,22 @@ void RegisterGraphics(Registry& reg) {
         .Method("CrossFadeAlpha", &Graphic::CrossFadeAlpha)
         .Method("GetPixelAdjustedRect", &Graphic::GetPixelAdjustedRect)
         .Method("PixelAdjustPoint", &Graphic::PixelAdjustPoint);
+
+    // Scripts build a mesh of their own to run an effect's ModifyMesh on, as the canvas does.
+    using engine::VertexHelper;
+    reg.Class<VertexHelper>("VertexHelper")
+        .Ctor<>()
+        .Property("currentVertCount", &VertexHelper::currentVertCount)
+        .Property("currentIndexCount", &VertexHelper::currentIndexCount)
+        .Method("Clear", &VertexHelper::Clear)
+        .Method("AddTriangle", &VertexHelper::AddTriangle)
+        .Method("AddVert", [](VertexHelper& vh, engine::Vec3 position, engine::Color color, engine::Vec2 uv0) {
+            vh.AddVert(position, engine::Color32(color), uv0);
+        });
+    reg.Class<engine::BaseMeshEffect>("BaseMeshEffect")
+        .Base<engine::Behaviour>()
+        .Method("IsActive", &engine::BaseMeshEffect::IsActive)
+        .Method("ModifyMesh", &engine::BaseMeshEffect::ModifyMesh);
 
     using engine::Image;
     reg.Class<Image>("Image")
