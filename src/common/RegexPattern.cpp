@@ -7,6 +7,9 @@
 
 namespace Ostrel {
 
+static_assert(RegexPattern::kCaseless == PCRE2_CASELESS && RegexPattern::kDotAll == PCRE2_DOTALL &&
+              RegexPattern::kMultiline == PCRE2_MULTILINE);
+
 struct RegexPattern::Impl {
     pcre2_code* code = nullptr;
     pcre2_match_data* match = nullptr;

@@ -21,6 +21,11 @@ public:
         std::string_view Group(std::string_view subject, size_t i) const;
     };
 
+    // Compile options (PCRE2's own values).
+    static constexpr std::uint32_t kCaseless = 0x00000008u;
+    static constexpr std::uint32_t kDotAll = 0x00000020u;
+    static constexpr std::uint32_t kMultiline = 0x00000400u;
+
     // Adds PCRE2_UTF | PCRE2_MATCH_INVALID_UTF to `options`. Raises std::invalid_argument with
     // PCRE2's message when the pattern does not compile.
     explicit RegexPattern(std::string pattern, std::uint32_t options = 0);

@@ -3,6 +3,7 @@
 #include "engine/serial/ComponentTypes.h"
 #include "ui/Glow.h"
 #include "ui/LetterSpacing.h"
+#include "ui/RichTextEx.h"
 #include "ui/TextGlow.h"
 #include "ui/TextGradient.h"
 
@@ -12,4 +13,5 @@ void UiWidgetTypes::Register() {
     ComponentTypes::Register<TextGradient>("TextGradient");
     ComponentTypes::Register<Glow>("Glow");
     ComponentTypes::Register<LetterSpacing>("LetterSpacing");
+    ComponentTypes::Register<RichTextEx>("RichTextEx");
 }

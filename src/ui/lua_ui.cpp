@@ -8,6 +8,9 @@
 #include "lua/Registry.h"
 #include "ui/Glow.h"
 #include "ui/LetterSpacing.h"
+#include "ui/RichTextEx.h"
+#include "common/RegexPattern.h"
+#include "engine/ui/PointerEventData.h"
 #include "ui/TextGlow.h"
 
 void RegisterUi(lua::Registry& reg) {
@@ -27,4 +30,22 @@ void RegisterUi(lua::Registry& reg) {
         .Base<engine::BaseMeshEffect>()
         .Property("spacing", &LetterSpacing::spacing, &LetterSpacing::setSpacing)
         .Method("ModifyMesh", &LetterSpacing::ModifyMesh);
+
+    // A compiled pattern reaches the scripts read-only: its text and a match test.
+    using Ostrel::RegexPattern;
+    reg.Class<RegexPattern>("Ostrel.RegexPattern")
+        .Property("pattern", &RegexPattern::pattern)
+        .Method("IsMatch", &RegexPattern::IsMatch)
+        .Method("ToString", [](const RegexPattern& r) { return r.pattern(); });
+    reg.Delegate<void(const std::string&)>("VoidOnHrefClick");
+    reg.Delegate<void(const std::string&)>("ParseUrl");
+    reg.Class<RichTextEx>("RichTextEx")
+        .Base<engine::Text>()
+        .Property("onHrefClick", &RichTextEx::onHrefClick)
+        .Property("GetUrl", &RichTextEx::GetUrl)
+        .StaticProperty("s_HrefRegex", [] { return &RichTextEx::s_HrefRegex(); })
+        .Method("SetVerticesDirty", &RichTextEx::SetVerticesDirty)
+        .Method("OnPointerClick", &RichTextEx::OnPointerClick)
+        .Static("GetURLWithString", &RichTextEx::GetURLWithString)
+        .Method("SetTextWithEllipsis", &RichTextEx::SetTextWithEllipsis);
 }

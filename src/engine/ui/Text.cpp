@@ -129,6 +129,10 @@ float Text::preferredHeight() {
 }
 
 void Text::OnPopulateMesh(VertexHelper& vh) {
+    PopulateTextMesh(text_, vh);
+}
+
+void Text::PopulateTextMesh(const std::string& shown, VertexHelper& vh) {
     vh.Clear();
     if (!font_) {
         return;
@@ -137,10 +141,10 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     const Vec2 extents = rt ? rt->rect().size() : Vec2::zero();
     const TextGenerationSettings settings = GetGenerationSettings(extents);
     const int generation = font_->atlasGeneration();
-    generator_.Populate(text_, settings);
+    generator_.Populate(shown, settings);
     if (font_->atlasGeneration() != generation) {
         // The atlas grew under this very layout: the glyphs placed before that moved.
-        generator_.Populate(text_, settings);
+        generator_.Populate(shown, settings);
     }
 
     // Snap the layout's reference point to the pixel grid when the canvas asks for it.

@@ -65,6 +65,9 @@ public:
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
+    // Lays `shown` out in the cached layout and fills the mesh from it (nothing without a font):
+    // texts that display another form of their text than text() build through this.
+    void PopulateTextMesh(const std::string& shown, VertexHelper& vh);
 
     std::string text_;
     std::shared_ptr<Font> font_;
