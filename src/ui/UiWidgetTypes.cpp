@@ -1,6 +1,15 @@
 #include "ui/UiWidgetTypes.h"
 
 #include "engine/serial/ComponentTypes.h"
+#include "ui/Blur.h"
+#include "ui/CustomButtonArea.h"
+#include "ui/CutoffMask.h"
+#include "ui/DisableCull.h"
+#include "ui/GrayAnimation.h"
+#include "ui/HSB.h"
+#include "ui/LinkButton.h"
+#include "ui/ToggleState.h"
+#include "ui/UIMaterialCache.h"
 #include "ui/Glow.h"
 #include "ui/LetterSpacing.h"
 #include "ui/RichTextEx.h"
@@ -14,4 +23,13 @@ void UiWidgetTypes::Register() {
     ComponentTypes::Register<Glow>("Glow");
     ComponentTypes::Register<LetterSpacing>("LetterSpacing");
     ComponentTypes::Register<RichTextEx>("RichTextEx");
+    ComponentTypes::Register<ToggleState>("ToggleState");
+    ComponentTypes::Register<LinkButton>("LinkButton");
+    ComponentTypes::Register<CustomButtonArea>("CustomButtonArea");
+    ComponentTypes::Register<CutoffMask>("CutoffMask");
+    ComponentTypes::Register<GrayAnimation>("GrayAnimation");
+    ComponentTypes::Register<Blur>("Blur");
+    ComponentTypes::Register<HSB>("HSB");
+    ComponentTypes::Register<UIMaterialCache>("UIMaterialCache");
+    ComponentTypes::Register<DisableCull>("DisableCull");
 }

@@ -12,6 +12,9 @@
 #include "common/RegexPattern.h"
 #include "engine/ui/PointerEventData.h"
 #include "ui/TextGlow.h"
+#include "ui/ToggleState.h"
+#include "ui/UIMaterialCache.h"
+#include "engine/assets/Material.h"
 
 void RegisterUi(lua::Registry& reg) {
     reg.Class<TextGlow>("TextGlow")
@@ -48,4 +51,12 @@ void RegisterUi(lua::Registry& reg) {
         .Method("OnPointerClick", &RichTextEx::OnPointerClick)
         .Static("GetURLWithString", &RichTextEx::GetURLWithString)
         .Method("SetTextWithEllipsis", &RichTextEx::SetTextWithEllipsis);
+
+    reg.Class<ToggleState>("ToggleState")
+        .Base<engine::Behaviour>()
+        .Method("OnHighLight", &ToggleState::OnHighLight)
+        .Method("RenameTitle", &ToggleState::RenameTitle);
+    reg.Class<UIMaterialCache>("UIMaterialCache")
+        .Base<engine::Behaviour>()
+        .Property("oldMaterial", &UIMaterialCache::oldMaterial);
 }

@@ -81,7 +81,7 @@ public:
     Vec3 WorldToViewportPoint(Vec3 p) const;
     Vec3 ViewportToWorldPoint(Vec3 p) const;
     Vec3 WorldToScreenPoint(const Vec3& p) const override;
-    Vec3 ScreenToWorldPoint(Vec3 p) const;
+    Vec3 ScreenToWorldPoint(Vec3 p) const override;
     Vec3 ScreenToViewportPoint(Vec3 p) const;
     Vec3 ViewportToScreenPoint(Vec3 p) const;
     // A ray from the near plane through the point (perspective: from the camera's position's line).
