@@ -8,6 +8,8 @@
 #include "ui/GrayAnimation.h"
 #include "ui/HSB.h"
 #include "ui/LinkButton.h"
+#include "ui/ScrollPageView.h"
+#include "ui/ScrollViewNavigation.h"
 #include "ui/ToggleState.h"
 #include "ui/UIMaterialCache.h"
 #include "ui/Glow.h"
@@ -32,4 +34,6 @@ void UiWidgetTypes::Register() {
     ComponentTypes::Register<HSB>("HSB");
     ComponentTypes::Register<UIMaterialCache>("UIMaterialCache");
     ComponentTypes::Register<DisableCull>("DisableCull");
+    ComponentTypes::Register<Ostrel::ScrollPageView>("Ostrel.ScrollPageView");
+    ComponentTypes::Register<ScrollViewNavigation>("ScrollViewNavigation");
 }

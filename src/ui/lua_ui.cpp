@@ -12,6 +12,12 @@
 #include "common/RegexPattern.h"
 #include "engine/ui/PointerEventData.h"
 #include "ui/TextGlow.h"
+#include "ui/ScrollPageView.h"
+#include "ui/ScrollViewNavigation.h"
+#include "engine/assets/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/SceneObject.h"
 #include "ui/ToggleState.h"
 #include "ui/UIMaterialCache.h"
 #include "engine/assets/Material.h"
@@ -59,4 +65,29 @@ void RegisterUi(lua::Registry& reg) {
     reg.Class<UIMaterialCache>("UIMaterialCache")
         .Base<engine::Behaviour>()
         .Property("oldMaterial", &UIMaterialCache::oldMaterial);
+
+    using Ostrel::ScrollPageView;
+    reg.Class<ScrollPageView>("Ostrel.ScrollPageView")
+        .Base<engine::Behaviour>()
+        .Property("smoothing", &ScrollPageView::smoothing)
+        .Property(
+            "prevPage", [](const ScrollPageView& s) { return s.prevPage.get(); },
+            [](ScrollPageView& s, engine::Button* b) { s.prevPage = b; })
+        .Property(
+            "nextPage", [](const ScrollPageView& s) { return s.nextPage.get(); },
+            [](ScrollPageView& s, engine::Button* b) { s.nextPage = b; })
+        .Property(
+            "pagePoints", [](const ScrollPageView& s) { return s.pagePoints.get(); },
+            [](ScrollPageView& s, engine::SceneObject* o) { s.pagePoints = o; })
+        .Property("pagePoint", &ScrollPageView::pagePoint)
+        .Property("currentPagePoint", &ScrollPageView::currentPagePoint)
+        .Method("CalcPageCout", &ScrollPageView::CalcPageCout)
+        .Method("JumpPage", &ScrollPageView::JumpPage)
+        .Method("OnBeginDrag", &ScrollPageView::OnBeginDrag)
+        .Method("OnEndDrag", &ScrollPageView::OnEndDrag);
+    reg.Class<ScrollViewNavigation>("ScrollViewNavigation")
+        .Base<engine::Behaviour>()
+        .Method("Navigate", &ScrollViewNavigation::Navigate)
+        .Method("NavigateToTop", &ScrollViewNavigation::NavigateToTop)
+        .Method("NavigateToBottom", &ScrollViewNavigation::NavigateToBottom);
 }
