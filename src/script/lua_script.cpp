@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/DownloadConfirm.h"
 #include "app/Manager.h"
+#include "app/UnpackageConfirm.h"
 #include "bundles/ResourceManager.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/core/Task.h"
@@ -18,6 +20,7 @@
 #include "lua/Registry.h"
 #include "lua/State.h"
 #include "script/FloatEvent.h"
+#include "script/GameManager.h"
 #include "script/IntEvent.h"
 #include "script/LuaComponent.h"
 #include "script/LuaDebugTool.h"
@@ -854,6 +857,42 @@ void RegisterManagerHelpers(lua::Registry& reg) {
     reg.Extend<Brimwork::Util>().Static("ClearMemory", &Brimwork::Util::ClearMemory);
 }
 
+// The start-up pipeline's manager. StartUnpackage keeps the five parameters the scripts pass, but
+// the copy always runs over the index it opened, from the package into the data folder: a script
+// cannot point it at other folders.
+void RegisterGameManager(lua::Registry& reg, bool hasManager) {
+    using Brimwork::GameManager;
+    auto gm = reg.Class<GameManager>("Brimwork.GameManager");
+    if (hasManager) {
+        gm.Base<Manager>();
+    } else {
+        gm.Base<engine::Behaviour>();
+    }
+    gm.Method("CheckExtractResource", &GameManager::CheckExtractResource)
+        .Method("StartUnpackage",
+                [](GameManager& m, const lua::LuaRef& /*files*/, const lua::LuaRef& /*infile*/,
+                   const lua::LuaRef& /*outfile*/, const lua::LuaRef& /*resPath*/,
+                   const lua::LuaRef& /*dataPath*/) { m.StartUnpackage(); })
+        .Method("OnResourceInited", &GameManager::OnResourceInited)
+        .Property(
+            "downloadConfirm", [](const GameManager& m) { return m.downloadConfirm.get(); },
+            [](GameManager& m, DownloadConfirm* d) { m.downloadConfirm = engine::Ref<DownloadConfirm>(d); })
+        .Property(
+            "unpackageConfirm", [](const GameManager& m) { return m.unpackageConfirm.get(); },
+            [](GameManager& m, UnpackageConfirm* u) { m.unpackageConfirm = engine::Ref<UnpackageConfirm>(u); })
+        .Method("InitLuaDecode", &GameManager::InitLuaDecode)
+        .Method("OnExtractResource", &GameManager::OnExtractResource)
+        .Method("OnUpdateResource", &GameManager::OnUpdateResource)
+        .Method("IsDownOK", &GameManager::IsDownOK)
+        .Method("OnUpdateFailed", &GameManager::OnUpdateFailed)
+        .Method("GetVersion", [](const GameManager&, const std::string& v) { return GameManager::GetVersion(v); })
+        .Method("GetMainVersion",
+                [](const GameManager&, const std::string& v) { return GameManager::GetMainVersion(v); })
+        .Method("GetFixVersion",
+                [](const GameManager&, const std::string& v) { return GameManager::GetFixVersion(v); })
+        .Equality();
+}
+
 } // namespace
 
 void RegisterScript(lua::Registry& reg) {
@@ -867,4 +906,5 @@ void RegisterScript(lua::Registry& reg) {
     RegisterTimers(reg, hasManager);
     RegisterNumbers(reg);
     RegisterManagerHelpers(reg);
+    RegisterGameManager(reg, hasManager);
 }
