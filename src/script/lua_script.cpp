@@ -50,16 +50,22 @@ std::vector<lua::Arg> ToArgs(const lua::VarArgs& args) {
     return out;
 }
 
+// Managers derive from the application frame's Manager; without that registration they still show
+// as behaviours.
+template <class T> lua::ClassBuilder<T> ManagerClass(lua::Registry& reg, const std::string& name) {
+    auto cls = reg.Class<T>(name);
+    if (reg.FindClass(typeid(Manager))) {
+        cls.template Base<Manager>();
+    } else {
+        cls.template Base<engine::Behaviour>();
+    }
+    return cls;
+}
+
 // ---- Lua host ----------------------------------------------------------------------------------
 
 void RegisterHost(lua::Registry& reg) {
-    auto host = reg.Class<LuaManager>("Brimwork.LuaManager");
-    // Manager is registered by the application frame; without it the host still shows as a behaviour.
-    if (reg.FindClass(typeid(Manager))) {
-        host.Base<Manager>();
-    } else {
-        host.Base<engine::Behaviour>();
-    }
+    auto host = ManagerClass<LuaManager>(reg, "Brimwork.LuaManager");
     host.Method("InitStart", &LuaManager::InitStart)
         .Method("AddFileSearchPath", &LuaManager::AddFileSearchPath)
         .Method("ReadFile",
@@ -668,13 +674,8 @@ PanelManager::Callback PanelCallback(const lua::LuaRef& fn) {
     };
 }
 
-void RegisterPanels(lua::Registry& reg, bool hasManager) {
-    auto panels = reg.Class<PanelManager>("Brimwork.PanelManager");
-    if (hasManager) {
-        panels.Base<Manager>();
-    } else {
-        panels.Base<engine::Behaviour>();
-    }
+void RegisterPanels(lua::Registry& reg) {
+    auto panels = ManagerClass<PanelManager>(reg, "Brimwork.PanelManager");
     // The kind of show travels as its number; an unknown number fetches the template and only
     // calls back.
     panels
@@ -708,13 +709,8 @@ void RegisterPanels(lua::Registry& reg, bool hasManager) {
         .Property("LoadingParent", &PanelManager::LoadingParent);
 }
 
-void RegisterSound(lua::Registry& reg, bool hasManager) {
-    auto sound = reg.Class<SoundManager>("Brimwork.SoundManager");
-    if (hasManager) {
-        sound.Base<Manager>();
-    } else {
-        sound.Base<engine::Behaviour>();
-    }
+void RegisterSound(lua::Registry& reg) {
+    auto sound = ManagerClass<SoundManager>(reg, "Brimwork.SoundManager");
     sound.Method("LoadAudioClip", &SoundManager::LoadAudioClip)
         .Method("CanPlayBackSound", &SoundManager::CanPlayBackSound)
         .Method("PlayBackSound", &SoundManager::PlayBackSound)
@@ -752,7 +748,7 @@ std::optional<engine::TaskHandle> HandleOrNil(const engine::TaskHandle& handle) 
     return handle;
 }
 
-void RegisterTimers(lua::Registry& reg, bool hasManager) {
+void RegisterTimers(lua::Registry& reg) {
     RegisterTaskHandle(reg);
     // The scripts read and mark entries; only the host makes them.
     reg.Class<TimerInfo>("Brimwork.TimerInfo")
@@ -762,12 +758,7 @@ void RegisterTimers(lua::Registry& reg, bool hasManager) {
         .Property("target", &TimerInfo::target)
         .Property("className", &TimerInfo::className);
 
-    auto timers = reg.Class<TimerManager>("Brimwork.TimerManager");
-    if (hasManager) {
-        timers.Base<Manager>();
-    } else {
-        timers.Base<engine::Behaviour>();
-    }
+    auto timers = ManagerClass<TimerManager>(reg, "Brimwork.TimerManager");
     timers
         .Method("AddTimer",
                 [](TimerManager& m, const lua::LuaRef& fn, float interval) {
@@ -860,14 +851,9 @@ void RegisterManagerHelpers(lua::Registry& reg) {
 // The start-up pipeline's manager. StartUnpackage keeps the five parameters the scripts pass, but
 // the copy always runs over the index it opened, from the package into the data folder: a script
 // cannot point it at other folders.
-void RegisterGameManager(lua::Registry& reg, bool hasManager) {
+void RegisterGameManager(lua::Registry& reg) {
     using Brimwork::GameManager;
-    auto gm = reg.Class<GameManager>("Brimwork.GameManager");
-    if (hasManager) {
-        gm.Base<Manager>();
-    } else {
-        gm.Base<engine::Behaviour>();
-    }
+    auto gm = ManagerClass<GameManager>(reg, "Brimwork.GameManager");
     gm.Method("CheckExtractResource", &GameManager::CheckExtractResource)
         .Method("StartUnpackage",
                 [](GameManager& m, const lua::LuaRef& /*files*/, const lua::LuaRef& /*infile*/,
@@ -900,11 +886,10 @@ void RegisterScript(lua::Registry& reg) {
     RegisterComponents(reg);
     RegisterUtil(reg);
     RegisterDebugRecords(reg);
-    const bool hasManager = reg.FindClass(typeid(Manager)) != nullptr;
-    RegisterPanels(reg, hasManager);
-    RegisterSound(reg, hasManager);
-    RegisterTimers(reg, hasManager);
+    RegisterPanels(reg);
+    RegisterSound(reg);
+    RegisterTimers(reg);
     RegisterNumbers(reg);
     RegisterManagerHelpers(reg);
-    RegisterGameManager(reg, hasManager);
+    RegisterGameManager(reg);
 }
