@@ -19,6 +19,7 @@
 #include "content/DataFolder.h"
 #include "content/lua_content.h"
 #include "lua/ClassInfo.h"
+#include "lua/LuaTestSupport.h"
 #include "lua/EngineBindings.h"
 #include "lua/Registry.h"
 #include "luamgr_fixture.h"
@@ -27,45 +28,6 @@
 #include "script/lua_script.h"
 
 namespace {
-
-// Answers the scripts' question "does class C have member M" from the binding's own records.
-struct SurfaceProbe {};
-
-const lua::ClassInfo* Find(lua::Registry& reg, const std::string& cls) { return reg.FindClass(cls); }
-
-bool HasMember(const lua::ClassInfo* info, const std::string& member) {
-    for (const lua::ClassInfo* c = info; c; c = c->base) {
-        for (const lua::MemberInfo& m : c->members) {
-            if (m.name == member) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-lua::Registry* g_registry = nullptr;
-
-void RegisterProbe(lua::Registry& reg) {
-    g_registry = &reg;
-    reg.Class<SurfaceProbe>("SurfaceProbe")
-        // The listed names that the class lacks, joined by ","; "no class" when it is unknown.
-        .Static("Missing",
-                [](const std::string& cls, const std::vector<std::string>& names) {
-                    const lua::ClassInfo* info = Find(*g_registry, cls);
-                    if (!info) {
-                        return std::string("no class");
-                    }
-                    std::string out;
-                    for (const std::string& n : names) {
-                        const bool found = n == "==" ? info->hasEquality : HasMember(info, n);
-                        if (!found) {
-                            out += (out.empty() ? "" : ",") + n;
-                        }
-                    }
-                    return out;
-                });
-}
 
 // One list per class, written from the classes' documented script surface; "==" is the equality
 // operator.
@@ -145,28 +107,19 @@ protected:
         ScriptHostTest::SetUp();
         saved_ = Brimwork::LuaManager::Registrars();
         Brimwork::LuaManager::SetRegistrars({lua::RegisterEngine, RegisterCommon, RegisterContent, RegisterApp,
-                                             RegisterPlatform, RegisterBundles, RegisterScript, RegisterProbe});
+                                             RegisterPlatform, RegisterBundles, RegisterScript, ltest::RegisterSurfaceProbe});
         StartHost();
     }
     void TearDown() override {
         ScriptHostTest::TearDown();
         Brimwork::LuaManager::SetRegistrars(saved_);
-        g_registry = nullptr;
     }
     std::vector<Brimwork::LuaManager::Registrar> saved_;
 };
 
 TEST_F(SurfaceTest, EveryListedMemberIsThere) {
     Eval(kSurface);
-    const std::string missing = Eval(R"(
-        local out = {}
-        for cls, names in pairs(surface) do
-            local m = SurfaceProbe.Missing(cls, names)
-            if m ~= '' then table.insert(out, cls .. ': ' .. m) end
-        end
-        table.sort(out)
-        return table.concat(out, '; ')
-    )");
+    const std::string missing = Eval(ltest::kMissingSurface);
     EXPECT_EQ(missing, "");
     // The probe itself tells a missing member and an unknown class.
     EXPECT_EQ(Eval("return SurfaceProbe.Missing('Brimwork.GameManager', { 'Nope', 'StartUnpackage' })"), "Nope");
