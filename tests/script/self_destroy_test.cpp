@@ -3,6 +3,7 @@
 // reads freed memory (these cases run under the address sanitizer).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ protected:
         StartHost();
         Eval("trace = {}");
     }
+
+public: // the case table reaches these
+    using ScriptHostTest::Eval;
+    using ScriptHostTest::gameManager;
+    using ScriptHostTest::state;
     std::string Trace() { return Eval("return table.concat(trace, ',')"); }
 };
 
@@ -100,27 +106,57 @@ TEST_F(SelfDestroyTest, ComponentMomentsStopTheWalkOnceTheObjectIsGone) {
     }
 }
 
-TEST_F(SelfDestroyTest, BeatHandlerDestroyingTheHostObjectClosesTheHostAfterTheCall) {
-    gameManager->AddComponent<ClosesHostOnDestroy>();
-    lua::LuaRef probe = state().DoString("return {}")[0];
-    Eval(R"(
-        function Update()
-            table.insert(trace, 'beat')
-            GameObject.DestroyImmediate(GameObject.Find('GameManager'))
-            -- the call goes on to its end on the state it started on
-            table.insert(trace, 'after:' .. tostring(GameObject.Find('GameManager')))
-        end
-        function LateUpdate() table.insert(trace, 'late') end
-    )");
-    lua::LuaRef trace = state().DoString("return trace")[0];
-    gameManager->GetComponent<lua::BeatLoop>()->SetState(&state());
-    vtest::LogCapture log;
-    Step();
-    EXPECT_EQ(host(), nullptr);
-    EXPECT_FALSE(probe.valid()) << "the host's state is closed";
-    EXPECT_FALSE(trace.valid());
-    EXPECT_TRUE(log.texts(engine::LogLevel::Error).empty()) << log.all();
-    Step();
+// The host's object carries what the game manager does on destruction, so each of these closes the
+// Lua state while the script that asked for it is still running on it.
+TEST_F(SelfDestroyTest, ScriptsDestroyingTheHostObjectCloseTheHostAfterTheirCall) {
+    Plain("UI/HostKiller.lua", "local K = {}\nfunction K:Update() kill() end\nreturn K\n");
+    struct Row {
+        const char* where;
+        std::function<void(SelfDestroyTest&)> setUp; // makes the host's object run kill() in a later frame
+    };
+    const Row rows[] = {
+        {"beat",
+         [](SelfDestroyTest& t) {
+             t.Eval("function Update() kill() end");
+             t.gameManager->GetComponent<lua::BeatLoop>()->SetState(&t.state()); // beats are looked up then
+         }},
+        {"script task", [](SelfDestroyTest& t) { t.Eval("coroutine.start(function() coroutine.step() kill() end)"); }},
+        {"component",
+         [](SelfDestroyTest& t) {
+             t.gameManager->SetActive(false);
+             t.gameManager->AddComponent<LuaComponent>()->m_luaScripts = {"UI/HostKiller"};
+             t.gameManager->SetActive(true);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        if (!host()) {
+            gameManager = SceneObject::Create("GameManager");
+            StartHost();
+        }
+        gameManager->AddComponent<ClosesHostOnDestroy>();
+        Eval(R"(
+            function kill()
+                print('kill ' .. tostring(GameObject.Find('GameManager') ~= nil))
+                GameObject.DestroyImmediate(GameObject.Find('GameManager'))
+                -- the call goes on to its end on the state it started on
+                local t = {}
+                for i = 1, 100 do t[i] = tostring(i) end
+                collectgarbage()
+                print('back ' .. tostring(GameObject.Find('GameManager') ~= nil))
+            end
+        )");
+        lua::LuaRef probe = state().DoString("return {}")[0];
+        row.setUp(*this);
+        vtest::LogCapture log;
+        Step();
+        Step();
+        EXPECT_EQ(host(), nullptr);
+        EXPECT_FALSE(probe.valid()) << "the host's state is closed";
+        EXPECT_TRUE(log.contains("kill true"));
+        EXPECT_TRUE(log.contains("back false"));
+        EXPECT_TRUE(log.texts(engine::LogLevel::Error).empty()) << log.all();
+    }
 }
 
 TEST_F(SelfDestroyTest, NumberAnimationSetterDestroyingItsObjectEndsTheWalk) {
