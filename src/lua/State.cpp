@@ -15,9 +15,9 @@ namespace {
 constexpr const char* kStateKey = "vkta.state";
 constexpr const char* kTracebackKey = "vkta.traceback";
 
-// A state closed while native code is still inside one of its calls (a script that destroys the
-// object holding its own host) keeps its Lua stack and bindings until the outermost call has
-// returned: that call still runs on them. Per thread, as the states are.
+// A state closed while native code is inside a script call (a script that destroys the object
+// holding its own host) keeps its Lua stack and bindings until the outermost call on this thread has
+// returned: the running call still stands on them. Per thread, as the states are.
 struct PendingClose {
     lua_State* L;
     std::unique_ptr<Registry> registry;
