@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/device/SystemInfo.h"
+#include "engine/serial/JsonInteger.h"
 #include "engine/system/Random.h"
 #include "engine/web/Http.h"
 #include "platform/DeviceInfoMgr.h"
@@ -84,7 +85,12 @@ void SDKManager::MobileSync(int32_t zone, int32_t step) {
         MobileSyncResponse resp;
         if (j.is_object()) {
             if (j.contains("ret") && j["ret"].is_number()) {
-                resp.ret = j["ret"].get<int32_t>();
+                const std::optional<int64_t> ret = engine::JsonInteger(j["ret"], INT32_MIN, INT32_MAX);
+                if (!ret) {
+                    // A fraction or a huge number is no status: never read as success.
+                    throw std::runtime_error("reply \"ret\" is not a 32-bit integer");
+                }
+                resp.ret = static_cast<int32_t>(*ret);
             }
             if (j.contains("msg") && j["msg"].is_string()) {
                 resp.msg = j["msg"].get<std::string>();

@@ -123,6 +123,9 @@ TEST_F(ReportTest, RejectedFailedAndSkippedReports) {
         {"quick_sdk", "{}", 0, 0}, {"zh_tw", "{}", 0, 0},       {"original", "{}", 0, 0},
         {"halvor", R"({"ret":1,"msg":"no"})", 1, 0},            {"halvor", "", 1, 0},
         {"halvor", "not json", 1, 0},                           {"halvor-ob", R"({"msg":"ok"})", 1, 1},
+        // A status that is no 32-bit integer is no acceptance (cut to an int it would read as 0).
+        {"halvor", R"({"ret":0.5})", 1, 0},                     {"halvor", R"({"ret":4294967296})", 1, 0},
+        {"halvor", R"({"ret":1e300})", 1, 0},                   {"halvor", R"({"ret":-0})", 1, 1},
     };
     int step = 3001;
     for (const auto& row : rows) {
