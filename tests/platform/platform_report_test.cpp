@@ -217,14 +217,22 @@ TEST_F(ReportTest, DeviceInformation) {
     server.http().Post("/file.asp", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content("location.href=\"file:///etc/passwd\"", "text/plain");
     });
+    // A long reply, and a first assignment left open on its line: the next complete one is taken.
+    server.http().Post("/long.asp", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("location.href=\"" + std::string(300000, 'x') + "\nlocation.href=\"" + server.url("/where") +
+                            "\"</script>\n\"",
+                        "text/html");
+    });
     auto& s = platform::PlatformSettings::Get();
     s.publicAddressEndpoint = server.url("/ipcity.asp");
+    EXPECT_EQ(DeviceInfoMgr::WWWIP(), "203.0.113.7");
+    s.publicAddressEndpoint = server.url("/long.asp");
     EXPECT_EQ(DeviceInfoMgr::WWWIP(), "203.0.113.7");
     s.publicAddressEndpoint = server.url("/plain.asp");
     EXPECT_EQ(DeviceInfoMgr::WWWIP(), "");
     s.publicAddressEndpoint = server.url("/file.asp");
     EXPECT_EQ(DeviceInfoMgr::WWWIP(), "");
-    EXPECT_EQ(seconds, 1) << "no second request without the assignment, none to other schemes";
+    EXPECT_EQ(seconds, 2) << "no second request without the assignment, none to other schemes";
 }
 
 TEST_F(ReportTest, StorePurchasesOnApplePlatforms) {
