@@ -120,6 +120,17 @@ struct JpegErrors {
     bool truncated;
 };
 
+// A progressive file may hold any number of scans, each a pass over the whole image: a tiny file
+// could keep the decoder busy for minutes. The library's own TurboJPEG front end stops at 500.
+constexpr int kMaxJpegScans = 500;
+
+void JpegProgress(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->is_decompressor && d->input_scan_number > kMaxJpegScans) {
+        std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
+    }
+}
+
 void JpegError(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
 }
@@ -148,6 +159,9 @@ bool DecodeJpeg(const std::uint8_t* data, size_t size, ImageCodec::Image& out) {
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = JpegProgress;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !SizeAccepted(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
