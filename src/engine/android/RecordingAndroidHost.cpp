@@ -12,6 +12,7 @@ RecordingAndroidHost::RecordingAndroidHost() : mainThread_(std::this_thread::get
 std::string RecordingAndroidHost::Call::text() const {
     std::string out = target + "." + method + "(";
     for (size_t i = 0; i < args.size(); ++i) {
+        // Appended: GCC 12 at -O3 reports a false overlap for "text" + std::string.
         if (i) {
             out += ',';
         }
