@@ -71,7 +71,8 @@ std::vector<std::string> MakeContent(const std::string& root, const std::string&
             const std::string relative =
                 bundle ? "bundles/b" + std::to_string(i) + ".pakdex" : "script/" + md5 + ".lua";
             Write(root + "/" + relative, bytes);
-            db.CreateRes("f" + std::to_string(i), static_cast<int64_t>(size),
+            // std::string first: GCC 12 at -O3 reports a false overlap for "f" + std::to_string(i).
+            db.CreateRes(std::string("f").append(std::to_string(i)), static_cast<int64_t>(size),
                          bundle ? relative : "lua/m" + std::to_string(i) + ".lua", relative, md5);
             paths.push_back(relative);
         }

@@ -376,7 +376,9 @@ void ListOf(lua_State* L, int t, Entries& out) {
 void DictionaryOf(lua_State* L, int t, Entries& out) {
     lua_pushnil(L);
     while (lua_next(L, t) != 0) {
-        const std::string key = "[" + TextAt(L, -2) + "]";
+        std::string key = "["; // appended: GCC 12 at -O3 reports a false overlap for "[" + std::string
+        key += TextAt(L, -2);
+        key += "]";
         lua_pushvalue(L, -1);
         AddTop(L, out, key, key);
         lua_pop(L, 1);

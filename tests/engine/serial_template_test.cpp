@@ -269,6 +269,15 @@ TEST_F(SerialTemplateTest, MalformedTemplatesAreRejectedWithTheReason) {
         {R"({"name": "p", "children": [{"name": "c", "children": [7]}]})",
          "p/c: an object must be a JSON object"},
         {R"({"transform": [1, 2]})", "'transform' must be an object"},
+        // Stored numbers that no integer holds are refused before any conversion.
+        {R"({"id": 8e64})", "root: 'id' must be an integer"},
+        {R"({"id": 18446744073709551615})", "root: 'id' 18446744073709551615 is out of range"},
+        {R"({"name": "t", "transform": {"id": 8e64}})", "t transform: 'id' must be an integer"},
+        {R"({"name": "t", "transform": {"id": 9223372036854775808}})", "t transform: 'id' 9223372036854775808 is out of range"},
+        {R"({"components": [{"type": "Marker", "id": 1e300}]})", "'id' must be an integer"},
+        {R"({"layer": 8e64})", "'layer' must be an integer"},
+        {R"({"layer": 2147483648})", "'layer' 2147483648 is out of range"},
+        {R"({"layer": -2147483649})", "'layer' -2147483649 is out of range"},
     };
     for (const Case& c : cases) {
         try {

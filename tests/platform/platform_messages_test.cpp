@@ -41,6 +41,11 @@ TEST_F(MessagesTest, TunnelMessagesTable) {
         {"onLogoutCallback", "not json at all", {"logout:0"}},
         {"onPayCallback", "{}", {}},
         {"onLoginCallback", R"({"ret":"12x"})", {}},
+        // Integers outside 32 bits are refused, never wrapped into another status.
+        {"onLoginCallback", R"({"ret":18446744073709551615})", {}},
+        {"onLoginCallback", R"({"ret":2147483648})", {}},
+        {"onLoginCallback", R"({"ret":-2147483648})", {"login:-2147483648::"}},
+        {"onLoginCallback", R"({"ret":1.0})", {}},
         {"onLoginCallback", "{broken", {}},
     };
     for (const auto& r : rows) {

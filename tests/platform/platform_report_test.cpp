@@ -143,6 +143,7 @@ TEST_F(ReportTest, RejectedFailedAndSkippedReports) {
         {"halvor", R"({"ret":null})", 1, 0, Logged::NotAccepted},
         {"halvor", R"({"ret":false})", 1, 0, Logged::NotAccepted},
         {"halvor", R"({"ret":-1})", 1, 0, Logged::NotAccepted},
+        {"halvor", R"({"ret":1e300})", 1, 0, Logged::NotAccepted},
     };
     int step = 3001;
     for (const auto& row : rows) {
