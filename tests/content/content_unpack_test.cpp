@@ -41,12 +41,12 @@ protected:
         return *unpacker;
     }
     bool RunToUpdateCheck() {
-        return StepUntil([this] { return updateChecks > 0; }, 5.0);
+        return StepUntil([this] { return updateChecks > 0; }, std::chrono::seconds(5));
     }
     // Lets the pipeline run until its tasks rest (it may stop on an error and never reach the
     // update check); package reads finish on other threads, so this waits in wall-clock time.
     void Settle() {
-        StepUntil([this] { return unpacker && !unpacker->busy(); }, 5.0);
+        StepUntil([this] { return unpacker && !unpacker->busy(); }, std::chrono::seconds(5));
         Steps(2);
     }
 

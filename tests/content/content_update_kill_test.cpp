@@ -70,7 +70,7 @@ protected:
         unpacker.realClock = [] { return 0.0; };
         unpacker.onUpdateCheck = [&] { checker.OnUpdateResource(); };
         unpacker.CheckExtractResource();
-        StepUntil([&] { return inited || (!unpacker.busy() && !checker.busy()); }, 20.0);
+        StepUntil([&] { return inited || (!unpacker.busy() && !checker.busy()); }, std::chrono::seconds(20));
         return inited;
     }
 

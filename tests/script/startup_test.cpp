@@ -57,12 +57,9 @@ protected:
         ASSERT_TRUE(engine::SceneLoader::Load(std::string(VKTA_RES_DIR) + "/start.json"));
     }
 
-    // Steps until the fragment was logged, at most `frames` frames.
-    bool StepUntilLogged(vtest::LogCapture& log, const std::string& fragment, int frames = 600) {
-        for (int i = 0; i < frames && !log.contains(fragment); ++i) {
-            Step();
-        }
-        return log.contains(fragment);
+    // Steps until the fragment was logged; the start-up's reads run on a worker thread.
+    bool StepUntilLogged(vtest::LogCapture& log, const std::string& fragment) {
+        return StepUntil([&] { return log.contains(fragment); });
     }
 
     static size_t IndexOf(const std::vector<std::string>& lines, const std::string& fragment) {
