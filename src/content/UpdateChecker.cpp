@@ -282,7 +282,7 @@ bool UpdateChecker::ReadVersionReply(const WebRequest& request, std::string& tex
 
 std::string UpdateChecker::VerifyAndCommit(const std::string& temp, const std::string& localPath,
                                            const std::string& url, const std::string& md5Text) {
-    std::optional<std::string> failed = downloads->Failure(temp);
+    std::optional<std::string> failed = downloads->Failure(localPath);
     if (failed) {
         return *failed;
     }
@@ -327,7 +327,9 @@ engine::Task UpdateChecker::CheckTask() {
 
     const std::string dataPath = DataFolder::DataPath();
     const std::string localCheck = dataPath + "check";
-    bool isExist = Exists(localCheck);
+    // Without a local "check" the content here is of no known version: nothing is written now, so
+    // the comparison runs and the download task records the server's version once it succeeded.
+    const bool isExist = Exists(localCheck);
     const std::string appVersion = engine::Application::version();
     std::string newVersion = appVersion;
     const std::string checkUrl = base + "check?v=" + stamp;
@@ -339,15 +341,6 @@ engine::Task UpdateChecker::CheckTask() {
     std::string replyText;
     const bool requestOk = ReadVersionReply(*request, replyText, requestError);
     const VersionFile reply = VersionFile::Parse(replyText);
-    if (!isExist && requestOk) {
-        std::string error;
-        if (AtomicFile::Write(localCheck, replyText, &error) &&
-            AtomicFile::Write(dataPath + "pack", replyText, &error)) {
-            isExist = true;
-        } else {
-            Log::Error("cannot write the version files: " + error);
-        }
-    }
     Log::Warning("fastCheckUrl:" + checkUrl + " " + TrueFalse(isExist) + " " + TrueFalse(requestOk) + " " +
                  TrueFalse(request->isDone()));
 
@@ -527,18 +520,18 @@ engine::Task UpdateChecker::DownloadTask(std::shared_ptr<DownloadJob> job) {
         host_.Send("UpdateMessage", downloading + engine::FormatFixed(percent, 2) + "%");
 
         // The bytes land beside the data folder's other temporary files and are checked before they
-        // replace anything.
+        // replace anything; the worker's reports (and so "UpdateDownload") name the local path.
         const std::string temp = tempPath + "download-" + std::to_string(k);
         fs::remove(temp, ec);
-        downloads->Forget(temp);
+        downloads->Forget(localPath);
         if (beginDownload) {
-            beginDownload(url, temp);
+            beginDownload(url, localPath, temp);
         } else {
-            downloads->Fail(temp, "no download worker");
+            downloads->Fail(localPath, "no download worker");
         }
         // Awaiters are named locals: g++ 12 destroys a temporary awaiter that owns a closure twice
         // when the await sits in a loop.
-        engine::WaitUntilEndOfFrame ended([list = downloads, temp] { return list->Ended(temp); });
+        engine::WaitUntilEndOfFrame ended([list = downloads, localPath] { return list->Ended(localPath); });
         co_await ended;
 
         const std::string failure = VerifyAndCommit(temp, localPath, url, row.Md5);

@@ -61,9 +61,10 @@ protected:
         checker.onResourceInited = [&] { inited = true; };
         checker.requestTimeoutMs = 5000;
         std::shared_ptr<DownloadList> list = checker.downloads;
-        checker.beginDownload = [&worker, list](const std::string& url, const std::string& file) {
+        checker.beginDownload = [&worker, list](const std::string& url, const std::string& file,
+                                            const std::string& staging) {
             worker.AddEvent(
-                {"UpdateDownload", {std::any(url), std::any(file)}},
+                {"UpdateDownload", {std::any(url), std::any(file), std::any(staging)}},
                 [list](const std::string& n, const std::any& p) { list->OnThreadCompleted(n, p); });
         };
         ResourceUnpacker unpacker(host);
