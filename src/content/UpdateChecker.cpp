@@ -11,6 +11,7 @@
 #include "content/SafePath.h"
 #include "content/ScriptIndexLoader.h"
 #include "content/SqliteService.h"
+#include "content/StartupStop.h"
 #include "content/TextManager.h"
 #include "content/VersionFile.h"
 #include "engine/core/Application.h"
@@ -387,6 +388,7 @@ engine::Task UpdateChecker::CheckTask() {
         host_.Send("UpdateMessage", TextManager::GetText("检查完成"));
         const std::string text = ReplaceFirst(
             TextManager::GetText("检测到新版本 {0} ，请去应用商店下载最新版本"), "{0}", newVersion);
+        StartupStop::Final("a newer application version is required", "the update server offers " + newVersion);
         if (host_.dialogs) {
             host_.dialogs->ShowDownloadConfirm(
                 text, [] {}, host_.Quit());
@@ -464,6 +466,7 @@ engine::Task UpdateChecker::CheckTask() {
 
 void UpdateChecker::OnDownloadFailed(std::shared_ptr<DownloadJob> job, const std::string& error) {
     Log::Error("update download failed: " + error);
+    StartupStop::Failed("the update download failed", error);
     OnUpdateFailed("");
     if (!host_.dialogs) {
         return;
