@@ -1,8 +1,12 @@
 #include "content/UpdateChecker.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <exception>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "content/AppConst.h"
 #include "content/AtomicFile.h"
@@ -224,7 +228,13 @@ void UpdateChecker::CompareRows(Ostrel::ResTableQuery& rows, const std::string& 
     int64_t counter = 0;
     std::error_code ec;
     std::string madeFolder;
-    std::vector<uint8_t> buffer(1 << 17); // reused for every file the comparison hashes
+    // The rows in table order, each with the local file to hash (empty: refused, always changed).
+    struct Entry {
+        Ostrel::ResTable row;
+        std::string localPath;
+        bool unchanged = false;
+    };
+    std::vector<Entry> entries;
     Ostrel::ResTable row;
     while (rows.Next(row)) {
         if (row.Name.empty()) {
@@ -236,9 +246,8 @@ void UpdateChecker::CompareRows(Ostrel::ResTableQuery& rows, const std::string& 
         // plain join is the normalised path's equal here.
         const std::string unpackUrl = Trim(row.UnpackUrl);
         const std::string why = SafePath::Check(unpackUrl);
-        const bool safe = why.empty();
         std::string localPath;
-        if (safe) {
+        if (why.empty()) {
             localPath = dataPath + unpackUrl;
             const size_t slash = localPath.rfind('/');
             if (localPath.compare(0, slash, madeFolder) != 0 || madeFolder.size() != slash) {
@@ -252,13 +261,43 @@ void UpdateChecker::CompareRows(Ostrel::ResTableQuery& rows, const std::string& 
         if (send) {
             send("UpdateMessage", comparing + std::to_string(counter) + total);
         }
-        if (safe && FileDigest::Md5File(localPath, buffer).value_or("") == Trim(row.Md5)) {
+        entries.push_back({row, std::move(localPath)});
+    }
+
+    // The digests on every core; the frame waits for all of them, and the list keeps table order.
+    std::atomic<size_t> next{0};
+    auto hashSome = [&entries, &next] {
+        std::vector<uint8_t> buffer(1 << 17); // reused for every file this thread hashes
+        for (size_t k = next++; k < entries.size(); k = next++) {
+            Entry& e = entries[k];
+            e.unchanged = !e.localPath.empty() &&
+                          FileDigest::Md5File(e.localPath, buffer).value_or("") == Trim(e.row.Md5);
+        }
+    };
+    const size_t helpers =
+        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, entries.size() / 8);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(hashSome);
+        } catch (const std::system_error&) {
+            break; // fewer helpers: the rest is hashed here
+        }
+    }
+    hashSome();
+    for (std::thread& t : threads) {
+        t.join();
+    }
+
+    for (Entry& e : entries) {
+        if (e.unchanged) {
             continue;
         }
         // A refused row stays in the list: its download fails, so the update cannot complete
         // without it.
-        totalSize += row.Size;
-        changed.push_back(row);
+        totalSize += e.row.Size;
+        changed.push_back(std::move(e.row));
     }
 }
 
