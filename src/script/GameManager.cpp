@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "lua/Stack.h"
 #include "platform/SDKManager.h"
 #include "script/LuaManager.h"
 #include "script/Util.h"
