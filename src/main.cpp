@@ -121,7 +121,6 @@ public:
         for (auto* u : engine::Engine::Get().FindObjectsOfType<UnpackageConfirm>()) {
             if (++answered_ > 3) {
                 // A dialog that keeps coming back would loop for ever: give up as a user would.
-                std::fprintf(stderr, "vkta: the start-up keeps failing; quitting\n");
                 StopWith(Brimwork::StartupStop::Get().value_or(Brimwork::StartupStop::Reason{
                     "the start-up keeps failing", u->textLabel ? u->textLabel->text() : "", false}));
                 return;

@@ -285,6 +285,19 @@ TEST(StartupClient, StoppedStartUpSaysWhatStoppedItAndExitsWithItsOwnStatus) {
              vtest::WriteFile(dataDir + "/vkta/index", std::string(4096, 'x'));
          },
          {"resource index cannot be read", "/vkta/index: ", "not a database"}},
+        {"a package entry that cannot be read, confirmed until the client gives up",
+         [&](const vtest::TempDir& dir, std::string& package, std::string&) {
+             std::string zip = vtest::ReadFile(std::string(VKTA_SAMPLE_PACKAGE) + ".zip");
+             // The first script's compressed bytes, behind its local header; the directory stays.
+             const size_t name = zip.find("assets/script/");
+             ASSERT_NE(name, std::string::npos);
+             for (size_t k = zip.find(".lua", name) + 14; k < zip.find(".lua", name) + 54; ++k) {
+                 zip[k] = static_cast<char>(~zip[k]);
+             }
+             package = dir.file("bad.zip");
+             vtest::WriteFile(package, zip);
+         },
+         {"the unpack failed", "bad.zip", "assets/script/", "Zlib error"}},
         {"a data folder that cannot be made",
          [&](const vtest::TempDir& dir, std::string&, std::string& dataDir) {
              vtest::WriteFile(dir.file("file"), "a file, not a folder");
