@@ -219,9 +219,12 @@ int main(int argc, char** argv) {
         if (!dataDir.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(dataDir, ec);
-            if (ec || !std::filesystem::is_directory(dataDir)) {
+            if (!ec && !std::filesystem::is_directory(dataDir, ec) && !ec) {
+                ec = std::make_error_code(std::errc::not_a_directory);
+            }
+            if (ec) {
                 std::fprintf(stderr, "vkta: start-up stopped: the data folder cannot be made: %s: %s\n",
-                             Absolute(dataDir).c_str(), (ec ? ec : std::make_error_code(std::errc::not_a_directory)).message().c_str());
+                             Absolute(dataDir).c_str(), ec.message().c_str());
                 return kStartupStopped;
             }
             s.persistentDataPath = Absolute(dataDir);

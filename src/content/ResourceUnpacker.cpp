@@ -321,7 +321,8 @@ engine::Task ResourceUnpacker::ExtractTask() {
     // A failure here leaves nothing to copy into: the dialog's retry starts again from the clearing.
     auto retryAll = [this] { StartExtractTask(); };
     if (!RemoveDataFolder(dataPath)) {
-        OnWriteError(Classify(AtomicFile::LastError()), "cannot clear the data folder " + dataPath, retryAll);
+        const std::error_code why = AtomicFile::LastError();
+        OnWriteError(Classify(why), "cannot clear the data folder " + dataPath + ": " + why.message(), retryAll);
         co_return;
     }
     std::error_code ec;
