@@ -43,7 +43,9 @@ void GameManager::Awake() {
     updater_ = std::make_unique<UpdateChecker>(host);
     updater_->downloads = downloadFiles;
     updater_->onResourceInited = [this] { OnResourceInited(); };
-    updater_->beginDownload = [this](const std::string& url, const std::string& file) { BeginDownload(url, file); };
+    updater_->beginDownload = [this](const std::string& url, const std::string& file, const std::string& staging) {
+        BeginDownload(url, file, staging);
+    };
     unpacker_->onUpdateCheck = [this] { updater_->OnUpdateResource(); };
 }
 
@@ -103,7 +105,7 @@ std::string GameManager::GetMainVersion(const std::string& version) { return Upd
 
 std::string GameManager::GetFixVersion(const std::string& version) { return UpdateChecker::GetFixVersion(version); }
 
-void GameManager::BeginDownload(const std::string& url, const std::string& file) {
+void GameManager::BeginDownload(const std::string& url, const std::string& file, const std::string& staging) {
     Brimwork::ThreadManager* threads = ThreadManager();
     if (!threads) {
         Log::Error("BeginDownload: there is no ThreadManager");
@@ -111,7 +113,11 @@ void GameManager::BeginDownload(const std::string& url, const std::string& file)
         return;
     }
     std::shared_ptr<DownloadList> list = downloadFiles;
-    threads->AddEvent(ThreadEvent{"UpdateDownload", {std::any(url), std::any(file)}},
+    ThreadEvent ev{"UpdateDownload", {std::any(url), std::any(file)}};
+    if (!staging.empty()) {
+        ev.evParams.push_back(std::any(staging));
+    }
+    threads->AddEvent(std::move(ev),
                       [list](NotiData data) { list->OnThreadCompleted(data.evName, data.evParam); });
 }
 

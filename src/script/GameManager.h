@@ -67,7 +67,9 @@ public:
 private:
     ResourceUnpacker& Unpacker() const;
     UpdateChecker& Updater() const;
-    void BeginDownload(const std::string& url, const std::string& file);
+    // Queues the download of `url` for the local path `file`; with `staging`, the bytes are written
+    // there until the caller has checked them.
+    void BeginDownload(const std::string& url, const std::string& file, const std::string& staging = {});
     std::unique_ptr<ResourceUnpacker> unpacker_;
     std::unique_ptr<UpdateChecker> updater_;
 };
