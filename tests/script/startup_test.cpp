@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <thread>
-
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/AppFacade.h"
 #include "app/DownloadConfirm.h"
@@ -57,10 +57,13 @@ protected:
         ASSERT_TRUE(engine::SceneLoader::Load(std::string(VKTA_RES_DIR) + "/start.json"));
     }
 
-    // Steps until the fragment was logged, at most `frames` frames.
-    bool StepUntilLogged(vtest::LogCapture& log, const std::string& fragment, int frames = 600) {
-        for (int i = 0; i < frames && !log.contains(fragment); ++i) {
+    // Steps until the fragment was logged, for at most `seconds` of real time: the bundles load on
+    // worker threads, which a busy machine may not finish in any fixed number of frames.
+    bool StepUntilLogged(vtest::LogCapture& log, const std::string& fragment, double seconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!log.contains(fragment) && std::chrono::steady_clock::now() < deadline) {
             Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return log.contains(fragment);
     }
