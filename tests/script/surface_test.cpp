@@ -155,7 +155,7 @@ TEST_F(SurfaceTest, ContentReachesTheStartUpManagersFromTheirObject) {
     EXPECT_NO_THROW(Eval("gm:StartUnpackage(nil, '', '', '/elsewhere/', '/elsewhere/')"));
 }
 
-TEST_F(SurfaceTest, ScriptDownloadsStayInTheDataFolderAndReportOnTheMainThread) {
+TEST_F(SurfaceTest, ThreadedScriptDownloadsStayInTheDataFolderAndReportOnTheMainThread) {
     Loom::Initialize();
     AppFacade::Instance().AddManager<Brimwork::ThreadManager>(ManagerName::Thread);
     Eval("tm = GameObject.Find('GameManager'):GetComponent(Brimwork.ThreadManager)");
