@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <thread>
-
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/AppFacade.h"
 #include "app/DownloadConfirm.h"

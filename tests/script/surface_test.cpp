@@ -151,11 +151,15 @@ TEST_F(SurfaceTest, ContentReachesTheStartUpManagersFromTheirObject) {
     EXPECT_EQ(Eval("return tostring(gm:IsDownOK('/nowhere'))"), "false");
     gm->downloadFiles->Add("/data/a.bin");
     EXPECT_EQ(Eval("return tostring(gm:IsDownOK('/data/a.bin'))"), "true");
+    // Forwarded to the script index loader: no index in the data folder, so no script map.
+    vtest::LogCapture log;
+    EXPECT_EQ(Eval("return tostring(gm:InitLuaDecode())"), "false");
+    EXPECT_TRUE(log.contains("InitLuaDecode"));
     // Five parameters, as content passes them; the copy needs an opened index and says so.
     EXPECT_NO_THROW(Eval("gm:StartUnpackage(nil, '', '', '/elsewhere/', '/elsewhere/')"));
 }
 
-TEST_F(SurfaceTest, ScriptDownloadsStayInTheDataFolderAndReportOnTheMainThread) {
+TEST_F(SurfaceTest, ThreadedScriptDownloadsStayInTheDataFolderAndReportOnTheMainThread) {
     Loom::Initialize();
     AppFacade::Instance().AddManager<Brimwork::ThreadManager>(ManagerName::Thread);
     Eval("tm = GameObject.Find('GameManager'):GetComponent(Brimwork.ThreadManager)");
