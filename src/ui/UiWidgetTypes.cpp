@@ -8,6 +8,12 @@
 #include "ui/GrayAnimation.h"
 #include "ui/HSB.h"
 #include "ui/LinkButton.h"
+#include "ui/LocalizationAnimator.h"
+#include "ui/LocalizationFont.h"
+#include "ui/LocalizationImage.h"
+#include "ui/LocalizationText.h"
+#include "ui/LocalizationUnPackFont.h"
+#include "ui/ScreenCaptureTool.h"
 #include "ui/ScrollPageView.h"
 #include "ui/ScrollViewNavigation.h"
 #include "ui/ToggleState.h"
@@ -36,4 +42,10 @@ void UiWidgetTypes::Register() {
     ComponentTypes::Register<DisableCull>("DisableCull");
     ComponentTypes::Register<Ostrel::ScrollPageView>("Ostrel.ScrollPageView");
     ComponentTypes::Register<ScrollViewNavigation>("ScrollViewNavigation");
+    ComponentTypes::Register<ScreenCaptureTool>("ScreenCaptureTool");
+    ComponentTypes::Register<Ostrel::LocalizationText>("Ostrel.LocalizationText");
+    ComponentTypes::Register<Ostrel::LocalizationFont>("Ostrel.LocalizationFont");
+    ComponentTypes::Register<Ostrel::LocalizationImage>("Ostrel.LocalizationImage");
+    ComponentTypes::Register<Ostrel::LocalizationAnimator>("Ostrel.LocalizationAnimator");
+    ComponentTypes::Register<Ostrel::LocalizationUnPackFont>("Ostrel.LocalizationUnPackFont");
 }

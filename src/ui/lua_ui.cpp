@@ -8,6 +8,11 @@
 #include "lua/Registry.h"
 #include "ui/Glow.h"
 #include "ui/LetterSpacing.h"
+#include "ui/ScreenCaptureTool.h"
+#include "engine/render/Camera.h"
+#include "lua/Stack.h"
+#include "ui/LocalizationFont.h"
+#include "ui/LocalizationText.h"
 #include "ui/RichTextEx.h"
 #include "common/RegexPattern.h"
 #include "engine/ui/PointerEventData.h"
@@ -90,4 +95,27 @@ void RegisterUi(lua::Registry& reg) {
         .Method("Navigate", &ScrollViewNavigation::Navigate)
         .Method("NavigateToTop", &ScrollViewNavigation::NavigateToTop)
         .Method("NavigateToBottom", &ScrollViewNavigation::NavigateToBottom);
+
+    // Only their type names reach the scripts (to find them on objects and compare them).
+    reg.Class<Ostrel::LocalizationFont>("Ostrel.LocalizationFont").Equality();
+    reg.Class<Ostrel::LocalizationText>("Ostrel.LocalizationText").Equality();
+
+    // JPEG bytes reach the scripts as a Lua string.
+    reg.Class<ScreenCaptureTool>("ScreenCaptureTool")
+        .Base<engine::Behaviour>()
+        .StaticProperty("Instance", [] { return ScreenCaptureTool::Instance(); })
+        .Method("ScreenShotToFile", &ScreenCaptureTool::ScreenShotToFile)
+        .Method("ScreenShotToTexture", &ScreenCaptureTool::ScreenShotToTexture)
+        .Method("ScreenShotToSprite", &ScreenCaptureTool::ScreenShotToSprite)
+        .Method("ScreenShotToBytes",
+                [](ScreenCaptureTool& t, const engine::Rect& rect, std::function<void(lua::Bytes)> cb) {
+                    t.ScreenShotToBytes(rect, [cb = std::move(cb)](const std::vector<std::uint8_t>& bytes) {
+                        if (cb) {
+                            cb(lua::Bytes(bytes.data(), bytes.size()));
+                        }
+                    });
+                })
+        .Method("ScreenCaptureToSavedPhotosAlbum", &ScreenCaptureTool::ScreenCaptureToSavedPhotosAlbum)
+        .Method("ScreenCaptureToFile", &ScreenCaptureTool::ScreenCaptureToFile)
+        .Method("CameraCaptureToFile", &ScreenCaptureTool::CameraCaptureToFile);
 }

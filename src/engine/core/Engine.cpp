@@ -704,6 +704,28 @@ void Engine::Destroy(Object* object, float delay) {
     e->destroyQueue_.emplace_back(object);
 }
 
+bool Engine::IsMarkedForDestruction(const Object* object) {
+    Engine* e = Current();
+    if (e == nullptr || object == nullptr || !object->alive()) {
+        return false;
+    }
+    const SceneObject* so = dynamic_cast<const SceneObject*>(object);
+    if (const auto* c = dynamic_cast<const Component*>(object)) {
+        for (const Ref<Object>& queued : e->destroyQueue_) {
+            if (queued.get() == object) {
+                return true;
+            }
+        }
+        so = c->sceneObject();
+    }
+    for (const Transform* t = so != nullptr ? so->transform() : nullptr; t != nullptr; t = t->parent()) {
+        if (t->sceneObject() != nullptr && t->sceneObject()->destroyMarked_) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Engine::DestroyImmediate(Object* object) {
     Engine* e = Current();
     if (!object || !object->alive()) {

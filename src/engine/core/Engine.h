@@ -72,6 +72,10 @@ public:
     static void Destroy(Object* object, float delay = 0.0f);
     // Now: disable and destroy callbacks run inside this call, children first.
     static void DestroyImmediate(Object* object);
+    // Whether the object goes at the end of this frame: it, its object (for a component) or an
+    // object above it was marked by Destroy with no delay. End-of-frame work that must not outlive
+    // its owner checks this, since the marked objects are destroyed after that work.
+    static bool IsMarkedForDestruction(const Object* object);
     // Kept when a scene loads. Applies to the object's root.
     static void KeepAcrossLoads(SceneObject* object);
     // Destroys every root object not kept across loads (what loading a scene does first).
