@@ -198,6 +198,7 @@ struct Display {
         engine::ScreenFrame::SetSource(nullptr);
         device.reset();
     }
+};
 
 // Ends the run as soon as the start-up cannot go on (the dialog stays as a player would see it).
 class StopWatch : public engine::Behaviour {
