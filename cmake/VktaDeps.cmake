@@ -19,6 +19,8 @@ find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(OpenEXR REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 find_package(Freetype REQUIRED)
 # The pixel device: OpenGL ES 3.0 over EGL, linked directly (GLES3/gl3.h declares every entry point).
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)

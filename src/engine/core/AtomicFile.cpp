@@ -86,7 +86,7 @@ std::string AtomicFile::TempNameFor(const std::string& path) {
     return path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
-bool AtomicFile::Commit(const std::string& temp, const std::string& path, std::string* error) {
+bool AtomicFile::Injected(const std::string& path) {
     FaultHook hook;
     std::error_code faultCode;
     {
@@ -94,10 +94,17 @@ bool AtomicFile::Commit(const std::string& temp, const std::string& path, std::s
         hook = Hook();
         faultCode = FaultCode();
     }
-    std::error_code ec;
     if (hook && hook(path)) {
-        fs::remove(temp, ec);
         t_lastError = faultCode;
+        return true;
+    }
+    return false;
+}
+
+bool AtomicFile::Commit(const std::string& temp, const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (Injected(path)) {
+        fs::remove(temp, ec);
         SetError(error, "injected write failure: " + path);
         return false;
     }

@@ -29,6 +29,9 @@ public:
     // true fails that write (the temporary file is removed, the target stays as it was).
     using FaultHook = std::function<bool(const std::string& path)>;
     static void SetFaultHook(FaultHook hook);
+    // Whether the hook fails the change of `path` (records the fault code as the last error). For
+    // file-layer steps of their own: a write in place, deleting or making a folder.
+    static bool Injected(const std::string& path);
     // The error injected failures report (io_error unless a test picks another).
     static void SetFaultCode(std::error_code code);
 

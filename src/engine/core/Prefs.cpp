@@ -12,6 +12,7 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/serial/JsonInteger.h"
 
 namespace engine {
 namespace {
@@ -58,7 +59,11 @@ void Load(Store& s) {
             }
             std::string t = v["t"].get<std::string>();
             if (t == "i") {
-                s.values[k] = v["v"].get<int>();
+                const std::optional<int64_t> n = JsonInteger(v["v"], INT32_MIN, INT32_MAX);
+                if (!n) {
+                    throw std::runtime_error("'" + k + "' holds " + v["v"].dump() + ", not a 32-bit integer");
+                }
+                s.values[k] = static_cast<int>(*n);
             } else if (t == "f") {
                 s.values[k] = v["v"].get<float>();
             } else if (t == "s") {
