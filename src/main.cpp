@@ -407,13 +407,13 @@ int main(int argc, char** argv) {
         if (const auto reason = Brimwork::StartupStop::Get(); reason && !g_startupComplete) {
             StopWith(*reason);
         }
-        if (g_exitStatus != 0) {
-            return g_exitStatus;
-        }
         if (!screenshot.empty() && !screenshotWritten) {
             std::fprintf(stderr, "vkta: no screenshot: %s\n",
                          screenshotError.empty() ? "the run ended before its frame" : screenshotError.c_str());
             return 1;
+        }
+        if (g_exitStatus != 0) {
+            return g_exitStatus;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vkta: fatal error: %s\n", e.what());
