@@ -130,7 +130,7 @@ TEST_F(TweenTest, KillCompleteAndTargets) {
 
 TEST_F(TweenTest, FadeCompletionCanDestroyAndChain) {
     SceneObject* panel = SceneObject::Create("panel");
-    const Ref<SceneObject> held(panel); // the raw pointer dangles once the object is gone
+    const Ref<SceneObject> watch(panel); // taken while the object lives: it sees the destruction
     Image* img = panel->AddComponent<Image>();
     float second = 0.0f;
     Tweens::Fade(img, 0.0f, 0.2f)->OnComplete([&] {
@@ -139,7 +139,7 @@ TEST_F(TweenTest, FadeCompletionCanDestroyAndChain) {
         Tweens::To([&] { return second; }, [&](float v) { second = v; }, 1.0f, 0.1f)->SetEase(Ease::Linear);
     });
     Steps(2, kDt);
-    EXPECT_FALSE(held);
+    EXPECT_FALSE(watch);
     EXPECT_EQ(second, 0.0f);
     Step(kDt);
     EXPECT_EQ(second, 1.0f);
