@@ -45,17 +45,6 @@ bool CheckIndex(lua_State* L, const ArrayBox* a, int index, size_t& out, std::st
     return true;
 }
 
-// Raises `err` as a script error at the caller's line. Nothing with a destructor may be alive in
-// the calling frame: lua_error does not return.
-int RaiseAtCaller(lua_State* L, std::string& err) {
-    luaL_where(L, 1);
-    lua_pushlstring(L, err.data(), err.size());
-    err.clear();
-    err.shrink_to_fit();
-    lua_concat(L, 2);
-    return lua_error(L);
-}
-
 // "X expected, got Y" out of a conversion error about the value on top of the stack.
 std::string ExpectedPart(const std::string& what) {
     const size_t open = what.find(" (");
@@ -174,6 +163,15 @@ int ArrayGc(lua_State* L) {
 }
 
 } // namespace
+
+int RaiseAtCaller(lua_State* L, std::string& err) {
+    luaL_where(L, 1);
+    lua_pushlstring(L, err.data(), err.size());
+    err.clear();
+    err.shrink_to_fit();
+    lua_concat(L, 2);
+    return lua_error(L);
+}
 
 void ElementError(int index, const char* entry, size_t at, const std::exception& e) {
     throw ArgumentError("bad argument #" + std::to_string(index) + " (" + entry + " " + std::to_string(at) + ": " +

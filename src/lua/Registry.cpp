@@ -89,12 +89,9 @@ int Trampoline(lua_State* L) {
                 args += (i > 1 ? ", " : "") + detail::TypeNameAt(L, i);
             }
             std::string msg = e->name + ": no overload takes (" + args + ")";
-            luaL_where(L, 1);
-            lua_pushlstring(L, msg.data(), msg.size());
-            msg.clear();
-            msg.shrink_to_fit();
-            lua_concat(L, 2);
-            return lua_error(L);
+            args.clear();
+            args.shrink_to_fit();
+            return detail::RaiseAtCaller(L, msg);
         }
     }
     {

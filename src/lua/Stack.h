@@ -63,6 +63,9 @@ namespace detail {
 // The text a script sees for an exception out of a bound member: the member's own text as it
 // stands, or for the binding's conversion errors the script position, "Class.member: " and the text.
 std::string ScriptErrorText(lua_State* L, const std::string& member, const std::exception& ex);
+// Raises `err` as a script error at the caller's line, releasing the text first: lua_error does
+// not return.
+int RaiseAtCaller(lua_State* L, std::string& err);
 std::string TypeNameAt(lua_State* L, int index);
 // "Ostrel.HexGrid[]" for an array object, else empty.
 std::string ArrayTypeName(lua_State* L, int index);
