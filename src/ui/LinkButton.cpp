@@ -13,16 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-namespace {
-
-std::string Shortest(float v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-} // namespace
+#include "ui/ShortestText.h"
 
 void LinkButton::Awake() {
     engine::Transform* t = transform();
@@ -53,8 +44,8 @@ void LinkButton::CreateLink(engine::Text* text) {
     underline->setText("_");
     const float wu = underline->preferredWidth();
     const float wt = text->preferredWidth();
-    engine::Log::Info("CreateLink underline width " + Shortest(wu));
-    engine::Log::Info("CreateLink text width " + Shortest(wt));
+    engine::Log::Info("CreateLink underline width " + ShortestText(wu));
+    engine::Log::Info("CreateLink text width " + ShortestText(wt));
     // One underscore unless the quotient is a usable count (a zero-width underscore gives none).
     int n = 1;
     if (wu != 0.0f) {

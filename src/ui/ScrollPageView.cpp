@@ -16,18 +16,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "ui/ShortestText.h"
 
 namespace Ostrel {
-
-namespace {
-
-std::string Shortest(float v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-} // namespace
 
 void ScrollPageView::Visit(engine::FieldVisitor& v) {
     v.Field("smoothing", smoothing);
@@ -153,7 +144,7 @@ void ScrollPageView::JumpPage(int page, bool jumpNow) {
     SetPageChildrenActive(currentPage, true);
     if (jumpNow) {
         engine::Log::Info("JumpPageNow:" + std::to_string(page));
-        engine::Log::Info("JumpPageNow targetPos:" + Shortest(targetPos));
+        engine::Log::Info("JumpPageNow targetPos:" + ShortestText(targetPos));
         view().setHorizontalNormalizedPosition(targetPos);
     }
     for (const engine::Ref<engine::Button>& b : {prevPage, nextPage}) {
