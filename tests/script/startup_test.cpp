@@ -33,6 +33,7 @@
 #include "script/StartUpPlan.h"
 #include "script/lua_script.h"
 #include "support/TestSupport.h"
+#include "ui/UiWidgetTypes.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +51,7 @@ protected:
         // No update server: a refused loopback address fails at once, whatever the machine's resolver does.
         Brimwork::AppConst::SetAndroidABUrl(kNoServer);
         Brimwork::StartUpPlan::RegisterTypes();
+        UiWidgetTypes::Register();
         Brimwork::StartUpPlan::Install();
         Brimwork::LuaManager::SetRegistrars({lua::RegisterEngine, RegisterCommon, RegisterContent, RegisterApp,
                                              RegisterPlatform, RegisterBundles, RegisterScript});

@@ -36,6 +36,8 @@
 #include "script/OpLogo.h"
 #include "hexmap/HexmapTypes.h"
 #include "script/StartUpPlan.h"
+#include "ui/ScreenCaptureTool.h"
+#include "ui/UiWidgetTypes.h"
 
 using namespace engine;
 
@@ -170,6 +172,7 @@ int main(int argc, char** argv) {
     engine.settings().isPlaying = false; // nothing runs: the objects are only built and saved
     Brimwork::StartUpPlan::RegisterTypes();
     HexmapTypes::Register();
+    UiWidgetTypes::Register();
     if (sample) {
         return WriteSample(out);
     }
@@ -181,6 +184,9 @@ int main(int argc, char** argv) {
 
     SceneObject* gameManager = SceneObject::Create("GameManager");
     gameManager->AddComponent<AudioSource>()->loop = true;
+
+    // The scripts' screenshot service, reached through ScreenCaptureTool.Instance.
+    SceneObject::Create("ScreenCaptureTool")->AddComponent<ScreenCaptureTool>();
 
     SceneObject* eventSystem = SceneObject::Create("EventSystem");
     eventSystem->AddComponent<EventSystem>();
