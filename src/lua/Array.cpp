@@ -45,15 +45,13 @@ bool CheckIndex(lua_State* L, const ArrayBox* a, int index, size_t& out, std::st
     return true;
 }
 
-// Raises `err` as a script error at the caller's line. Nothing with a destructor may be alive in
-// the calling frame: lua_error does not return.
-int RaiseAtCaller(lua_State* L, std::string& err) {
-    luaL_where(L, 1);
-    lua_pushlstring(L, err.data(), err.size());
-    err.clear();
-    err.shrink_to_fit();
-    lua_concat(L, 2);
-    return lua_error(L);
+// "X expected, got Y" out of a conversion error about the value on top of the stack.
+std::string ExpectedPart(const std::string& what) {
+    const size_t open = what.find(" (");
+    if (what.rfind("bad argument #", 0) == 0 && open != std::string::npos && what.back() == ')') {
+        return what.substr(open + 2, what.size() - open - 3);
+    }
+    return what;
 }
 
 int ArrayToTable(lua_State* L) {
@@ -130,7 +128,8 @@ int ArrayNewIndex(lua_State* L) {
         a->ops->write(L, a->items, i, 3);
         return 0;
     } catch (const std::exception& e) {
-        err = ArrayName(L, a) + " element " + std::to_string(i) + ": " + e.what();
+        // The value is no argument of the script's: keep only what was expected and what came.
+        err = ArrayName(L, a) + " element " + std::to_string(i) + ": " + ExpectedPart(e.what());
     }
     return RaiseAtCaller(L, err);
 }
@@ -164,6 +163,20 @@ int ArrayGc(lua_State* L) {
 }
 
 } // namespace
+
+int RaiseAtCaller(lua_State* L, std::string& err) {
+    luaL_where(L, 1);
+    lua_pushlstring(L, err.data(), err.size());
+    err.clear();
+    err.shrink_to_fit();
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+void ElementError(int index, const char* entry, size_t at, const std::exception& e) {
+    throw ArgumentError("bad argument #" + std::to_string(index) + " (" + entry + " " + std::to_string(at) + ": " +
+                        ExpectedPart(e.what()) + ")");
+}
 
 ArrayBox* ToArrayBox(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(ArrayBox)) {

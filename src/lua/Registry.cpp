@@ -89,12 +89,9 @@ int Trampoline(lua_State* L) {
                 args += (i > 1 ? ", " : "") + detail::TypeNameAt(L, i);
             }
             std::string msg = e->name + ": no overload takes (" + args + ")";
-            luaL_where(L, 1);
-            lua_pushlstring(L, msg.data(), msg.size());
-            msg.clear();
-            msg.shrink_to_fit();
-            lua_concat(L, 2);
-            return lua_error(L);
+            args.clear();
+            args.shrink_to_fit();
+            return detail::RaiseAtCaller(L, msg);
         }
     }
     {
@@ -271,7 +268,7 @@ void IntegerRangeError(lua_State* L, int index, lua_Number n, int digits, bool i
     std::snprintf(num, sizeof num, "%.17g", n);
     const int bits = digits + (isSigned ? 1 : 0);
     throw ArgumentError("bad argument #" + std::to_string(index) + " (number " + num + " is outside the range of " +
-                        (isSigned ? "a " : "an unsigned ") + std::to_string(bits) + "-bit integer)");
+                        (isSigned ? (bits == 8 ? "an " : "a ") : "an unsigned ") + std::to_string(bits) + "-bit integer)");
 }
 
 void PushObject(lua_State* L, engine::Object* o, const std::type_info& staticType) {

@@ -27,9 +27,10 @@
 // is an error naming the index and the length -- and wherever a member takes an array, a script
 // may pass a Lua sequence (from 1) or an array object. A data member bound with
 // `.Property("grids", &HexMap::grids)` is the live array (writes reach the object; the field is
-// writable, so assigning a whole array copies it in); a getter gives the live array by returning
-// `lua::LiveArray(owner, items)` (`lua::LiveArray(items)` for class-wide storage), or a new copy
-// by returning the vector; a member that must change the script's own array takes `lua::Array<T>`.
+// writable, so assigning a whole array copies it in); a getter taking `lua::Self<T> self` gives
+// the live array by returning `lua::LiveArray(self.ptr, self->items)` (`lua::LiveArray(items)` for
+// class-wide storage; a third argument false makes it read-only), or a new copy by returning the
+// vector; a member that must change the script's own array takes `lua::Array<T>`.
 // Details in Stack.h ("arrays"). Lists (a shared_ptr to a vector, registered as a class) keep
 // `Count` and their methods; byte buffers (lua::Bytes) stay Lua strings.
 //

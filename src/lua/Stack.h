@@ -63,6 +63,9 @@ namespace detail {
 // The text a script sees for an exception out of a bound member: the member's own text as it
 // stands, or for the binding's conversion errors the script position, "Class.member: " and the text.
 std::string ScriptErrorText(lua_State* L, const std::string& member, const std::exception& ex);
+// Raises `err` as a script error at the caller's line, releasing the text first: lua_error does
+// not return.
+int RaiseAtCaller(lua_State* L, std::string& err);
 std::string TypeNameAt(lua_State* L, int index);
 // "Ostrel.HexGrid[]" for an array object, else empty.
 std::string ArrayTypeName(lua_State* L, int index);
@@ -714,12 +717,23 @@ template <class T> const ArrayOps* OpsFor() {
     return &ops;
 }
 
+// An element that does not convert, reported against the argument that holds it.
+[[noreturn]] void ElementError(int index, const char* entry, size_t at, const std::exception& e);
+
 // The elements of a Lua sequence or of any array object, converted one by one.
 template <class T> std::vector<T> ArrayElements(lua_State* L, int index) {
     if (index < 0) {
         index = lua_gettop(L) + index + 1;
     }
     std::vector<T> out;
+    const auto take = [&](const char* entry, size_t at) {
+        try {
+            out.push_back(Stack<T>::Check(L, -1));
+        } catch (const ArgumentError& e) {
+            ElementError(index, entry, at, e);
+        }
+        lua_pop(L, 1);
+    };
     if (ArrayBox* a = ToArrayBox(L, index)) {
         if (a->ops == OpsFor<T>()) {
             return *static_cast<const std::vector<T>*>(a->items);
@@ -728,8 +742,7 @@ template <class T> std::vector<T> ArrayElements(lua_State* L, int index) {
         out.reserve(n);
         for (size_t i = 0; i < n; ++i) {
             a->ops->read(L, a->items, i);
-            out.push_back(Stack<T>::Check(L, -1));
-            lua_pop(L, 1);
+            take("element", i);
         }
         return out;
     }
@@ -740,8 +753,7 @@ template <class T> std::vector<T> ArrayElements(lua_State* L, int index) {
     out.reserve(n);
     for (size_t i = 1; i <= n; ++i) {
         lua_rawgeti(L, index, static_cast<int>(i));
-        out.push_back(Stack<T>::Check(L, -1));
-        lua_pop(L, 1);
+        take("entry", i);
     }
     return out;
 }

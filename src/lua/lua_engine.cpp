@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
@@ -104,17 +105,15 @@ int GetComponents(lua_State* L) {
         return luaL_error(L, "GetComponents: the object is destroyed or not a scene object");
     }
     const ClassInfo* want = ClassArg(L, 2);
-    lua_newtable(L);
-    int i = 1;
+    std::vector<engine::Ref<Component>> found;
     if (want) {
         for (const auto& c : so->components()) {
             if (c->alive() && ComponentIs(L, c.get(), want)) {
-                Registry::Of(L)->PushObject(L, c.get(), typeid(Component));
-                lua_rawseti(L, -2, i++);
+                found.emplace_back(c.get());
             }
         }
     }
-    return 1;
+    return Stack<std::vector<engine::Ref<Component>>>::Push(L, std::move(found));
 }
 
 int GetComponentInChildren(lua_State* L) {
@@ -280,6 +279,23 @@ void RegisterStatics(Registry& reg) {
         .StaticProperty("frameCount", &Time::frameCount)
         .StaticProperty("fixedDeltaTime", &Time::fixedDeltaTime, &Time::setFixedDeltaTime)
         .StaticProperty("timeScale", &Time::timeScale, &Time::setTimeScale);
+
+    // Layer names and numbers from the engine's one layer table; names the table does not hold
+    // give -1 (and add nothing to a mask).
+    using engine::Layers;
+    reg.Class<Layers>("LayerMask")
+        .Static("NameToLayer", [](const std::string& name) { return Layers::NameToLayer(name); })
+        .Static("LayerToName", [](int layer) { return Layers::LayerToName(layer); })
+        .Static("GetMask", [](const VarArgs& names) {
+            uint32_t mask = 0;
+            for (const LuaRef& n : names.values) {
+                const int layer = Layers::NameToLayer(n.As<std::string>());
+                if (layer >= 0) {
+                    mask |= 1u << layer;
+                }
+            }
+            return static_cast<int32_t>(mask);
+        });
 
     using engine::Platform;
     reg.Enum<Platform>("RuntimePlatform")

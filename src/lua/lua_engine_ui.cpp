@@ -1,5 +1,6 @@
 // The script-visible surface of the engine's UI (canvas, rectangles, elements, controls, the event
 // system), its tweens and its animation players.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,8 +81,8 @@ template <class... A> void RegisterEvent(Registry& reg, const std::string& name)
         .Property("listenerCount", [](const E& e) { return e.listenerCount(); });
 }
 
-// Corners as a table of four Vector3 (bottom-left, top-left, top-right, bottom-right). Given a
-// table (the engine's out-parameter form), fills that one and returns it.
+// Corners as an array of four Vector3 (bottom-left, top-left, top-right, bottom-right). Given an
+// array or a Lua sequence (the engine's out-parameter form), fills that one and returns it.
 template <std::array<Vec3, 4> (RectTransform::*Get)() const> int Corners(lua_State* L) {
     Box* box = ToBox(L, 1);
     auto* rt = box && box->cls->engineObject ? dynamic_cast<RectTransform*>(box->handle.get()) : nullptr;
@@ -91,14 +92,22 @@ template <std::array<Vec3, 4> (RectTransform::*Get)() const> int Corners(lua_Sta
     const std::array<Vec3, 4> corners = (rt->*Get)();
     if (lua_istable(L, 2)) {
         lua_pushvalue(L, 2);
-    } else {
-        lua_createtable(L, 4, 0);
+        for (int i = 0; i < 4; ++i) {
+            Stack<Vec3>::Push(L, corners[static_cast<size_t>(i)]);
+            lua_rawseti(L, -2, i + 1);
+        }
+        return 1;
     }
-    for (int i = 0; i < 4; ++i) {
-        Stack<Vec3>::Push(L, corners[static_cast<size_t>(i)]);
-        lua_rawseti(L, -2, i + 1);
+    if (detail::ArrayBox* a = detail::ToArrayBox(L, 2); a && a->ops == detail::OpsFor<Vec3>()) {
+        auto& out = *static_cast<std::vector<Vec3>*>(a->items);
+        if (out.size() < corners.size() || !a->writable) {
+            return luaL_error(L, "RectTransform corners: the array needs 4 writable elements");
+        }
+        std::copy(corners.begin(), corners.end(), out.begin());
+        lua_pushvalue(L, 2);
+        return 1;
     }
-    return 1;
+    return Stack<std::vector<Vec3>>::Push(L, std::vector<Vec3>(corners.begin(), corners.end()));
 }
 
 void RegisterRects(Registry& reg) {

@@ -44,7 +44,7 @@ TEST_F(LuaApp, ManagersCompareByTheComponentTheyHold) {
          "return tostring(go:GetComponent('Base') == go:GetComponent('Manager'))",
          "true"},
         {"local go = GameObject.Find('GameManager') local all = go:GetComponents('Manager') "
-         "return #all .. tostring(all[1] == all[2])",
+         "return all.Length .. tostring(all[0] == all[1])",
          "2false"},
         // Through its engine base a manager is still a component of its object.
         {"return GameObject.Find('GameManager'):GetComponent('Manager').gameObject.name", "GameManager"},

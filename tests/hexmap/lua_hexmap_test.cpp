@@ -7,7 +7,10 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/Shader.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Renderer.h"
 #include "hexmap/HexConfig.h"
 #include "hexmap/HexGrid.h"
 #include "hexmap/HexMap.h"
@@ -202,6 +205,105 @@ TEST_F(LuaHexmapTest, ScriptLoadsAMapWithProgressBeforeReturnAndCompletionLater)
         function() events[#events + 1] = "ok" end))"),
               "");
     EXPECT_EQ(Eval("return tostring(#events)"), "0");
+}
+
+TEST_F(LuaHexmapTest, EveryArrayIndexesFromZeroLiveWhereItIsAField) {
+    LoadFromScript();
+    HexMap* map = CppMap();
+    ASSERT_TRUE(map);
+    Run("map = parent:GetChild(0):GetComponent(Ostrel.HexMap) cell = map:GetGrid(1, 2)");
+    const std::string coord = "function(e) return e and e.coord:ToString() or 'none' end";
+    const std::string present = "function(e) return e and 'there' or 'none' end";
+    const std::string id = "function(e) return e and tostring(e.id) or 'none' end";
+    const struct Row {
+        std::string array;
+        size_t length;
+        bool live;
+        std::string probe; // an element as text
+        std::string other; // a different value to write
+    } rows[] = {
+        {"map.grids", map->grids.size(), true, coord, "nil"},
+        {"map.chunks", map->chunks.size(), true, present, "nil"},
+        {"map.chunks2", map->chunks2.size(), true, present, "nil"},
+        {"cell.neighbors", 6, true, coord, "nil"},
+        {"Ostrel.HexConfig.corners", 7, true, "function(e) return tostring(e.z) end", "Vector3(0, 0, 42)"},
+        {"Ostrel.HexConfig.teamColors", 5, true, "function(e) return string.format('%.2f', e.r) end",
+         "Color(0.25, 0, 0, 1)"},
+        {"map.tileConfig.tiles[0].decorations", 0, true, present, "nil"},
+        {"map:FindAllBuilding()", map->FindAllBuilding().size(), false, id, "nil"},
+        {"map:FindAllArmy()", map->FindAllArmy().size(), false, id, "nil"},
+        {"cell:GetAffectGrids()", 7, false, coord, "nil"},
+        {"cell:AddAffectChunks({})", 1, false, present, "nil"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.array);
+        const std::string n = std::to_string(r.length);
+        EXPECT_EQ(Eval("local a = " + r.array + " return a.Length .. ',' .. #a"), n + "," + n);
+        for (const std::string& bad : {n, std::string("-1")}) {
+            const std::string err = ErrorOf("local a = " + r.array + " return a[" + bad + "]");
+            EXPECT_NE(err.find("array index " + bad + " is out of range (Length " + n + ")"), std::string::npos)
+                << err;
+        }
+        if (r.length == 0) {
+            continue;
+        }
+        // Element 0 written: seen again through the member when the array is the member's own.
+        EXPECT_EQ(Eval("local P = " + r.probe + " local a = " + r.array + " local before = P(a[0]) "
+                       "local orig = a[0] a[0] = " + r.other + " local wrote = P(a[0]) "
+                       "local seen = P((" + r.array + ")[0]) a[0] = orig "
+                       "return tostring(seen ~= before) .. ',' .. tostring(wrote == P(" + r.other + ")) .. ',' .. "
+                       "tostring(P((" + r.array + ")[0]) == before)"),
+                  std::string(r.live ? "true" : "false") + ",true,true");
+    }
+    // Lookups by the index the layout gives: neighbours by direction, corners by corner.
+    EXPECT_EQ(Eval("return cell.neighbors[Ostrel.HexDir.E].coord:ToString()"),
+              Eval("return cell:GetNeighbor(Ostrel.HexDir.E).coord:ToString()"));
+    EXPECT_EQ(Eval("local c = Ostrel.HexConfig.corners return tostring(c[Ostrel.HexCorner.N].z) .. ',' .. "
+                   "tostring(c[6].z)"),
+              "10,10");
+}
+
+TEST_F(LuaHexmapTest, AScriptWalksTheCellsByRowTimesWidthPlusColumn) {
+    LoadFromScript();
+    ASSERT_TRUE(CppMap());
+    Run("map = parent:GetChild(0):GetComponent(Ostrel.HexMap)");
+    EXPECT_EQ(Eval(R"(
+        local walked, wrong = 0, {}
+        for row = 0, map.length - 1 do
+            for col = 0, map.width - 1 do
+                local c = map.grids[row * map.width + col]
+                local o = c.coord.OffsetCoord
+                if o.x ~= col or o.y ~= row or c ~= map:GetGridFromOffsetCoord(Vector2(col, row)) then
+                    wrong[#wrong + 1] = col .. ',' .. row
+                end
+                walked = walked + 1
+            end
+        end
+        return walked .. ' ' .. table.concat(wrong, ';')
+    )"),
+              "16 ");
+}
+
+TEST_F(LuaHexmapTest, HideAndShowAreMembersOfTheCell) {
+    LoadFromScript();
+    HexMap* map = CppMap();
+    ASSERT_TRUE(map);
+    auto transparent = std::make_shared<engine::Material>(std::make_shared<engine::Shader>("Toon/Transparent"));
+    auto* house = engine::SceneObject::Create("house");
+    auto* wall = engine::SceneObject::Create("wall");
+    wall->transform()->SetParent(house->transform());
+    auto* renderer = wall->AddComponent<engine::Renderer>();
+    renderer->setSharedMaterial(transparent);
+
+    Run("function Toggle(cell, go, hide) if hide then cell:Hide(go) else cell:Show(go) end end");
+    (*lua)->CallFunction("Toggle", {lua::Arg(map->GetGrid(0, 0)), lua::Arg(house), lua::Arg(true)});
+    EXPECT_FLOAT_EQ(renderer->sharedMaterial()->GetColor("_Color").a, 0.4f);
+    (*lua)->CallFunction("Toggle", {lua::Arg(map->GetGrid(0, 0)), lua::Arg(house), lua::Arg(false)});
+    EXPECT_FLOAT_EQ(renderer->sharedMaterial()->GetColor("_Color").a, 1.0f);
+    // Nothing to see through: nothing happens.
+    EXPECT_EQ(Eval("map = parent:GetChild(0):GetComponent(Ostrel.HexMap) map:GetGrid(0, 0):Hide(nil) "
+                   "return 'ok'"),
+              "ok");
 }
 
 TEST_F(LuaHexmapTest, ListsAreTheRecordsOwnIndexedFromZero) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Layers.h"
 #include "engine/input/Input.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/serial/ComponentTypes.h"
@@ -564,6 +565,12 @@ TEST_F(MapLoadTest, DisplaySwitches) {
     EXPECT_EQ(c->layer(), 4);
     EXPECT_THROW(HexMap::ChangeLayersRecursively(map->hexDecorLayer.get(), "NoSuchLayer"),
                  std::invalid_argument);
+    // A layer the game names itself is found by its name too.
+    engine::Layers::SetName(8, "MinimapMark");
+    HexMap::ChangeLayersRecursively(map->hexDecorLayer.get(), "MinimapMark");
+    EXPECT_EQ(a->layer(), 8);
+    EXPECT_EQ(b->layer(), 0);
+    EXPECT_EQ(c->layer(), 8);
 }
 
 TEST_F(MapLoadTest, ADestroyedMapLetsGoOfItsCatalogue) {

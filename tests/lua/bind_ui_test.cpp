@@ -124,7 +124,7 @@ TEST_F(BindUiTest, CameraCanvasesTakeTheSceneCamera) {
     EXPECT_EQ(Eval("return canvas.worldCamera == uiCam"), "true");
     EXPECT_EQ(Eval("return string.format('%.1f', canvas.transform.position.z)"), "90.0");
     EXPECT_EQ(Eval("local c = okObject.transform:GetWorldCorners() "
-                   "local p = RectTransformUtility.WorldToScreenPoint(uiCam, c[1]) "
+                   "local p = RectTransformUtility.WorldToScreenPoint(uiCam, c[0]) "
                    "return string.format('%.1f %.1f', p.x, p.y)"),
               "200.0 160.0");
     Click(300, 200);
@@ -199,12 +199,15 @@ TEST_F(BindUiTest, PointerOverUiAndRectangleConversions) {
                    "Vector2(401, 200), nil)"),
               "false");
     EXPECT_EQ(
-        Eval("local c = okObject.transform:GetWorldCorners() return #c .. tostring(c[1]) .. tostring(c[3])"),
+        Eval("local c = okObject.transform:GetWorldCorners() return c.Length .. tostring(c[0]) .. tostring(c[2])"),
         "4(200.00, 160.00, 0.00)(400.00, 240.00, 0.00)");
-    // The out-parameter form fills the given table.
+    // The out-parameter form fills the given sequence, or the given array.
     EXPECT_EQ(
         Eval("local t = {} local r = okObject.transform:GetWorldCorners(t) return rawequal(t, r) and #t"),
         "4");
+    EXPECT_EQ(Eval("local a = okObject.transform:GetWorldCorners() a[2] = Vector3(0, 0, 0) "
+                   "local r = okObject.transform:GetWorldCorners(a) return tostring(r == a) .. tostring(a[2])"),
+              "true(400.00, 240.00, 0.00)");
 }
 
 TEST_F(BindUiTest, TogglesAndInputFieldsReportTheirChanges) {

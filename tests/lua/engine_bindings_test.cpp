@@ -6,6 +6,7 @@
 
 #include "LuaTestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
 #include "lua/EngineBindings.h"
@@ -69,6 +70,21 @@ TEST_F(EngineBindingsTest, TimeAndInputFollowTheEngine) {
     EXPECT_EQ(Eval("return Input.GetKey(KeyCode.Space)"), "true");
     Eval("Time.timeScale = 0.5");
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+}
+
+TEST_F(EngineBindingsTest, LayerNamesAndNumbersComeFromTheEnginesTable) {
+    engine::Layers::SetName(8, "MinimapMark");
+    Expect({
+        {"return LayerMask.NameToLayer('Water') .. ',' .. LayerMask.NameToLayer('MinimapMark')", "4,8"},
+        {"return LayerMask.NameToLayer('Nothing')", "-1"},
+        {"return LayerMask.LayerToName(5) .. '|' .. LayerMask.LayerToName(3) .. '|' .. LayerMask.LayerToName(40)",
+         "UI||"},
+        {"return LayerMask.GetMask('Default', 'MinimapMark', 'Nothing')", "257"},
+        {"engine_layer = GameObject('o') engine_layer.layer = LayerMask.NameToLayer('MinimapMark') "
+         "return engine_layer.layer",
+         "8"},
+    });
+    EXPECT_NE(ErrorOf("GameObject('p').layer = 32").find("layer 32 is outside 0 to 31"), std::string::npos);
 }
 
 TEST_F(EngineBindingsTest, DestroyedObjectFromScript) {

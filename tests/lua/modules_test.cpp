@@ -36,6 +36,15 @@ TEST(LuaModules, EachOpens) {
          "1.75"},
         {"local s, n = struct.unpack('B c0', struct.pack('B', 3) .. 'abcd') return s .. n", "abc5"},
         {"return select(2, pcall(struct.unpack, '>I4', 'ab')):match('too short') ~= nil", "true"},
+        // Numbers with no 64-bit integer value, and sizes read from the data, are checked first.
+        {"return struct.pack('<i8', -2^63):byte(8) .. ',' .. struct.pack('<I8', 2^64 - 2048):byte(8)", "128,255"},
+        {"return select(2, pcall(struct.pack, 'i', 2^64)):match('no 64%-bit integer') ~= nil", "true"},
+        {"return select(2, pcall(struct.pack, 'I', 0/0)):match('no 64%-bit integer') ~= nil", "true"},
+        {"return select(2, pcall(struct.pack, 'b', -math.huge)):match('no 64%-bit integer') ~= nil", "true"},
+        {"return select(2, pcall(struct.unpack, 'b c0', struct.pack('b', -1) .. 'ab')):match('too short') ~= nil",
+         "true"},
+        {"return select(2, pcall(struct.unpack, 'd c0', struct.pack('d', 1e300) .. 'ab')):match('too short') ~= nil",
+         "true"},
         // mt_random: seeded sequences repeat and stay in range
         {"local r = require 'mt_random' r.seed(7) local a = r.random(1, 100) r.seed(7) return a == "
          "r.random(1, 100)",

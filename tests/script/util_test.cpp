@@ -75,6 +75,11 @@ TEST_F(UtilTest, Digests) {
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()).rfind("md5file() fail, error:", 0), 0u) << e.what();
     }
+    // A script sees the same text, as it stands.
+    StartHost();
+    EXPECT_EQ(Eval("local ok, e = pcall(Brimwork.Util.md5file, '" + temp().file("missing") +
+                   "') return e:sub(1, 22)"),
+              "md5file() fail, error:");
 }
 
 TEST_F(UtilTest, FilesUnderTheDataFolder) {

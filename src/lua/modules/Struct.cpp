@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lua/NativeModules.h"
+#include "lua/Stack.h"
 
 namespace {
 
@@ -155,7 +156,12 @@ int Pack(lua_State* L) {
         case 'T':
         case 'i':
         case 'I': {
-            const lua_Number n = luaL_checknumber(L, arg++);
+            const lua_Number n = luaL_checknumber(L, arg);
+            // Any 64-bit pattern, signed or not; beyond that (or NaN) there is no integer to cut.
+            if (!lua::detail::FitsInteger<int64_t>(n) && !lua::detail::FitsInteger<uint64_t>(n)) {
+                return luaL_argerror(L, arg, "number has no 64-bit integer value");
+            }
+            ++arg;
             const uint64_t v =
                 (n < 0) ? static_cast<uint64_t>(static_cast<int64_t>(n)) : static_cast<uint64_t>(n);
             PutInteger(out, v, h.little, size);
@@ -271,12 +277,14 @@ int Unpack(lua_State* L) {
                 if (results == 0 || !lua_isnumber(L, -1)) {
                     return luaL_error(L, "format 'c0' needs a previous size");
                 }
-                size = static_cast<size_t>(lua_tonumber(L, -1));
+                // The size comes from the data itself: checked before it becomes one.
+                const lua_Number n = lua_tonumber(L, -1);
                 lua_pop(L, 1);
                 --results;
-                if (size > len - pos) {
+                if (!(n >= 0 && n <= static_cast<lua_Number>(len - pos))) {
                     return luaL_argerror(L, 2, "data string too short");
                 }
+                size = static_cast<size_t>(n);
             }
             lua_pushlstring(L, data + pos, size);
             ++results;
