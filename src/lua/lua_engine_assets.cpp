@@ -30,7 +30,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "lua/EngineBindings.h"
@@ -486,6 +489,32 @@ void RegisterRendering(Registry& reg) {
         .Property("bounds", &Renderer::bounds)
         .Property("isActiveAndEnabled", &Renderer::isActiveAndEnabled);
     reg.Class<engine::MeshRenderer>("MeshRenderer").Base<Renderer>();
+    using engine::SkinnedMeshRenderer;
+    reg.Class<SkinnedMeshRenderer>("SkinnedMeshRenderer")
+        .Base<Renderer>()
+        .Property("sharedMesh", &SkinnedMeshRenderer::sharedMesh, &SkinnedMeshRenderer::setSharedMesh);
+    using engine::LineRenderer;
+    // SetPositions takes a Lua sequence of points.
+    reg.Class<LineRenderer>("LineRenderer")
+        .Base<Renderer>()
+        .Property("positionCount", &LineRenderer::positionCount, &LineRenderer::setPositionCount)
+        .Property("startWidth", &LineRenderer::startWidth, &LineRenderer::setStartWidth)
+        .Property("endWidth", &LineRenderer::endWidth, &LineRenderer::setEndWidth)
+        .Property("startColor", &LineRenderer::startColor, &LineRenderer::setStartColor)
+        .Property("endColor", &LineRenderer::endColor, &LineRenderer::setEndColor)
+        .Property("useWorldSpace", &LineRenderer::useWorldSpace, &LineRenderer::setUseWorldSpace)
+        .Property("loop", &LineRenderer::loop, &LineRenderer::setLoop)
+        .Method("SetPosition", &LineRenderer::SetPosition)
+        .Method("GetPosition", &LineRenderer::GetPosition)
+        .Method("SetPositions", &LineRenderer::SetPositions)
+        .Method("SetWidth", &LineRenderer::SetWidth)
+        .Method("SetColors", &LineRenderer::SetColors);
+    using engine::MeshFilter;
+    reg.Class<MeshFilter>("MeshFilter")
+        .Base<engine::Component>()
+        .Property("sharedMesh", &MeshFilter::sharedMesh, &MeshFilter::setSharedMesh)
+        .Property(
+            "mesh", [](MeshFilter& f) { return f.mesh(); }, &MeshFilter::setMesh);
     using engine::SpriteRenderer;
     reg.Class<SpriteRenderer>("SpriteRenderer")
         .Base<Renderer>()

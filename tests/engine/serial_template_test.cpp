@@ -275,9 +275,10 @@ TEST_F(SerialTemplateTest, MalformedTemplatesAreRejectedWithTheReason) {
         {R"({"name": "t", "transform": {"id": 8e64}})", "t transform: 'id' must be an integer"},
         {R"({"name": "t", "transform": {"id": 9223372036854775808}})", "t transform: 'id' 9223372036854775808 is out of range"},
         {R"({"components": [{"type": "Marker", "id": 1e300}]})", "'id' must be an integer"},
-        {R"({"layer": 8e64})", "'layer' must be an integer"},
-        {R"({"layer": 2147483648})", "'layer' 2147483648 is out of range"},
-        {R"({"layer": -2147483649})", "'layer' -2147483649 is out of range"},
+        {R"({"layer": 8e64})", "'layer' must be a layer number from 0 to 31"},
+        {R"({"layer": 2147483648})", "'layer' must be a layer number from 0 to 31"},
+        {R"({"layer": -2147483649})", "'layer' must be a layer number from 0 to 31"},
+        {R"({"layer": 32})", "'layer' must be a layer number from 0 to 31"},
     };
     for (const Case& c : cases) {
         try {

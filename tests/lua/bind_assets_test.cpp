@@ -13,7 +13,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/serial/EngineComponentTypes.h"
 #include "engine/serial/Instantiate.h"
 #include "engine/serial/ObjectTemplate.h"
@@ -93,8 +95,9 @@ TEST_F(BindAssetsTest, PhysicsRaycastFromLua) {
         {"return (Physics.Raycast(ray, 14.5))", "true"},
         {"box.layer = 8 local ok, hit = Physics.Raycast(ray, 100, 1) return hit.gameObject.name", "Far"},
         {"return Physics.Raycast(Vector3(0, 0, -10), Vector3(0, 0, 1), 100, 256)", "true"},
-        {"box.layer = 0 local all = Physics.RaycastAll(ray) return #all .. all[1].gameObject.name .. "
-         "all[2].gameObject.name",
+        // An array of hits, indexed from 0.
+        {"box.layer = 0 local all = Physics.RaycastAll(ray) return all.Length .. all[0].gameObject.name .. "
+         "all[1].gameObject.name",
          "2BoxFar"},
         {"local ok, hit = collider:Raycast(ray, 100) return tostring(ok) .. hit.distance", "true14"},
         {"collider.enabled = false local ok, hit = Physics.Raycast(ray) collider.enabled = true "
@@ -166,6 +169,14 @@ TEST_F(BindAssetsTest, MeshesRenderersLightsAndSettings) {
          "return own.name .. ' ' .. tostring(rawequal(own, m)) .. ' ' .. tostring(rawequal(r.sharedMaterial, "
          "own))",
          "Stone (Instance) false true"},
+        {"local go = GameObject('F') go.transform.position = Vector3(10, 0, 0) "
+         "local f = go:AddComponent(MeshFilter) f.sharedMesh = mesh local r = go:AddComponent(MeshRenderer) "
+         "local own = f.mesh return own.name .. ' ' .. tostring(rawequal(own, mesh)) .. ' ' .. "
+         "tostring(rawequal(f.sharedMesh, own)) .. ' ' .. tostring(r.bounds.min)",
+         " (Instance) false true (10.00, 0.00, 0.00)"},
+        {"local s = GameObject('S'):AddComponent(SkinnedMeshRenderer) s.sharedMesh = mesh "
+         "return tostring(s.bounds.size)",
+         "(2.00, 2.00, 0.00)"},
         {"local l = GameObject('L'):AddComponent(Light) l.type = LightType.Directional l.intensity = 2 "
          "return l.type .. ' ' .. l.intensity",
          "1 2"},
@@ -173,6 +184,35 @@ TEST_F(BindAssetsTest, MeshesRenderersLightsAndSettings) {
          "return tostring(RenderSettings.fog) .. RenderSettings.fogColor.r",
          "true0.5"},
     });
+}
+
+TEST_F(BindAssetsTest, LineRendererFromLua) {
+    Run(R"lua(
+        line = GameObject('Path'):AddComponent(LineRenderer)
+        line:SetPositions({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(2, 1, 0)})
+        line.startWidth = 0.5
+        line.endWidth = 0.25
+        line.startColor = Color(1, 0, 0, 1)
+        line.endColor = Color(0, 1, 0, 0.5)
+    )lua");
+    Expect({
+        {"return line.positionCount", "3"},
+        {"return tostring(line:GetPosition(2))", "(2.00, 1.00, 0.00)"},
+        {"line:SetPosition(0, Vector3(5, 5, 5)) return tostring(line:GetPosition(0))", "(5.00, 5.00, 5.00)"},
+        {"return line.startWidth .. ' ' .. line.endWidth .. ' ' .. line.endColor.a", "0.5 0.25 0.5"},
+        {"line.positionCount = 5 return line.positionCount .. ' ' .. tostring(line:GetPosition(4))",
+         "5 (0.00, 0.00, 0.00)"},
+        {"line.enabled = false return tostring(line.enabled)", "false"},
+        {"local m = Mesh() m.vertices = {Vector3(1, 0, 0), Vector3(2, 0, 0)} line:SetPositions(m.vertices) "
+         "return line.positionCount .. ' ' .. tostring(line:GetPosition(1))",
+         "2 (2.00, 0.00, 0.00)"},
+        {"line.loop = true line.useWorldSpace = false return tostring(line.loop) .. tostring(line.useWorldSpace)",
+         "truefalse"},
+    });
+    EXPECT_NE(ErrorOf("line:SetPosition(5, Vector3(0, 0, 0))")
+                  .find("LineRenderer.SetPosition: index 5 is out of range (positionCount 2)"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("return line:GetPosition(-1)").find("index -1 is out of range"), std::string::npos);
 }
 
 TEST_F(BindAssetsTest, AudioFromLua) {
@@ -255,13 +295,20 @@ TEST_F(BindAssetsTest, EngineComponentsRoundTripThroughTemplates) {
     mesh->SetVertices({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)});
     mesh->SetTriangles({0, 1, 2});
     boxObj->AddComponent<MeshCollider>()->setSharedMesh(mesh);
+    boxObj->AddComponent<MeshFilter>()->setSharedMesh(mesh);
+    SceneObject* heroObj = SceneObject::Create("Hero");
+    heroObj->transform()->SetParent(root->transform(), false);
+    auto* skinned = heroObj->AddComponent<SkinnedMeshRenderer>();
+    skinned->setSharedMesh(mesh);
+    skinned->setSortingOrder(4);
 
     vtest::LogCapture log;
     const std::string stored = ObjectTemplate::FromObject(*root)->ToText();
     EXPECT_TRUE(log.texts(LogLevel::Warning).empty()) << log.all();
     for (const char* type : {"\"Canvas\"", "\"CanvasGroup\"", "\"Image\"", "\"Button\"", "\"Text\"",
                              "\"Camera\"", "\"AudioSource\"", "\"Light\"", "\"BoxCollider\"",
-                             "\"MeshRenderer\"", "\"MeshCollider\"", "\"RectTransform\""}) {
+                             "\"MeshRenderer\"", "\"MeshCollider\"", "\"RectTransform\"", "\"MeshFilter\"",
+                             "\"SkinnedMeshRenderer\""}) {
         EXPECT_NE(stored.find(type), std::string::npos) << type;
     }
 
@@ -311,6 +358,15 @@ TEST_F(BindAssetsTest, EngineComponentsRoundTripThroughTemplates) {
     ASSERT_NE(meshCollider, nullptr);
     ASSERT_NE(meshCollider->sharedMesh(), nullptr);
     EXPECT_EQ(meshCollider->sharedMesh()->vertexCount(), 3);
+    auto* filter2 = box2->sceneObject()->GetComponent<MeshFilter>();
+    ASSERT_NE(filter2, nullptr);
+    ASSERT_NE(filter2->sharedMesh(), nullptr);
+    EXPECT_EQ(filter2->sharedMesh()->vertexCount(), 3);
+    auto* skinned2 = copy->GetComponentInChildren<SkinnedMeshRenderer>();
+    ASSERT_NE(skinned2, nullptr);
+    EXPECT_EQ(skinned2->sortingOrder(), 4);
+    ASSERT_NE(skinned2->sharedMesh(), nullptr);
+    EXPECT_EQ(skinned2->sharedMesh()->vertexCount(), 3);
 
     // The copy stores to the same text again (under the original's name).
     copy->setName("Screen");

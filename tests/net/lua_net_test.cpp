@@ -332,11 +332,36 @@ TEST_F(LuaNet, ByteBufferHostileCountsRaiseClearErrors) {
                                      " end) return tostring(ok) .. ' ' .. e");
         EXPECT_EQ(out.rfind("false ", 0), 0u) << c.chunk << " -> " << out;
         EXPECT_NE(out.find(c.fragment), std::string::npos) << c.chunk << " -> " << out;
-        EXPECT_NE(out.find("Brimwork.ByteBuffer"), std::string::npos) << c.chunk << " -> " << out;
+        // The buffer's own failures reach the script as raised; only a value the binding cannot
+        // convert is reported with the member's full name.
+        const bool conversion = std::string(c.fragment) == "number";
+        EXPECT_EQ(out.find("Brimwork.ByteBuffer.") != std::string::npos, conversion) << c.chunk << " -> " << out;
     }
     // A failed read takes nothing: the bytes are still there for a read that fits.
     EXPECT_EQ(Eval("local b = Brimwork.ByteBuffer('\\1\\0\\0') pcall(b.ReadInt, b) return b:ReadShort()"),
               "1");
+}
+
+} // namespace
+
+namespace {
+
+// The connection's, the byte buffer's and the send commands' documented script surface.
+TEST_F(LuaNet, EveryListedMemberIsThere) {
+    ltest::RegisterSurfaceProbe((*lua)->registry());
+    Run(R"(
+        surface = {
+          ['Ostrel.TcpClient'] = { 'IsConnected', 'Connect', 'ReConnect', 'RegisterMessageUnPack',
+            'RegisterMessagePack', 'RegisterDisconnect', 'UnRegisterDisconnect', 'Send', 'CreateProtocol',
+            'QueueSend', 'QueueSendWithProto', 'SendMessage', 'UnpackAll', 'Close', 'Disconnect', 'OnDestroy' },
+          ['Brimwork.ByteBuffer'] = { 'Close', 'WriteByte', 'WriteInt', 'WriteShort', 'WriteLong', 'WriteFloat',
+            'WriteDouble', 'WriteString', 'WriteBytes', 'WriteBuffer', 'ReadByte', 'ReadInt', 'ReadShort',
+            'ReadLong', 'ReadFloat', 'ReadDouble', 'ReadString', 'ReadBytes', 'ReadBuffer', 'ToBytes', 'Flush' },
+          ['NetCommand'] = { 'Instance', 'RegisterSendCommand', 'RemoveSendCommand', 'Execute' },
+        }
+    )");
+    EXPECT_EQ(Eval(ltest::kMissingSurface), "");
+    EXPECT_EQ(Eval("return tostring(Ostrel.TcpClient() ~= nil and Brimwork.ByteBuffer() ~= nil)"), "true");
 }
 
 } // namespace
