@@ -408,6 +408,7 @@ void RegisterControls(Registry& reg) {
 
     using engine::PointerEventData;
     reg.Class<PointerEventData>("PointerEventData")
+        .Ctor<>()
         .Property("pointerId", &PointerEventData::pointerId)
         .Property("button", &PointerEventData::button)
         .Property("position", &PointerEventData::position)

@@ -59,6 +59,9 @@ TEST_F(LuaUiTest, RichTextLinksFromLua) {
             rich.onHrefClick = VoidOnHrefClick(function(name) table.insert(log, 'click ' .. name) end)
             rich.GetUrl = ParseUrl(function(name) table.insert(log, 'url ' .. name) end)
             rich:OnPointerClick(e)
+            local made = PointerEventData.New()
+            made.position = Vector2(15, -10)
+            rich:OnPointerClick(made)
             table.insert(log, RichTextEx.s_HrefRegex.pattern)
             table.insert(log, tostring(RichTextEx.s_HrefRegex:IsMatch('<a href=x>y</a>')))
             table.insert(log, RichTextEx.GetURLWithString('go to www.abc.com now'))
@@ -67,7 +70,7 @@ TEST_F(LuaUiTest, RichTextLinksFromLua) {
             return table.concat(log, '|')
         end)",
                    rich, &e),
-              "click hero|url hero|<a href=([^>\\n\\s]+)>(.*?)(</a>)|true|www.abc.com|abc..");
+              "click hero|url hero|click hero|url hero|<a href=([^>\\n\\s]+)>(.*?)(</a>)|true|www.abc.com|abc..");
     EXPECT_NE(ErrorOf("RichTextEx.s_HrefRegex = nil"), "");
 }
 
