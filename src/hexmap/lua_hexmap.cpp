@@ -11,8 +11,8 @@
 // `Contains`, `IndexOf`, `Clear`; an index outside 0 to Count - 1 is an error. Each list type has a
 // constructor (`Ostrel.ConditionList()`, ...) for scripts that give a record a new list. Fixed-size
 // arrays (a map's `grids` and `chunks`, a cell's `neighbors`, `HexConfig.corners`, the results of
-// `FindAllBuilding`) are plain Lua sequences copied on each read, indexed from 1; writing the field
-// replaces the whole array.
+// `FindAllBuilding`) follow the binding layer's array rule (lua/Registry.h): array objects indexed
+// from 0, the fields live (`map.grids[row * map.width + col]`, `cell.neighbors[HexDir.E]`).
 #include "hexmap/lua_hexmap.h"
 
 #include <algorithm>
@@ -216,10 +216,10 @@ void RegisterGeometry(lua::Registry& reg) {
         .StaticProperty(
             "offsetZ", [] { return HexConfig::offsetZ(); }, [](float v) { HexConfig::offsetZ() = v; })
         .StaticProperty(
-            "corners", [] { return HexConfig::corners(); },
+            "corners", [] { return lua::LiveArray(HexConfig::corners()); },
             [](std::vector<Vec3> v) { HexConfig::corners() = std::move(v); })
         .StaticProperty(
-            "teamColors", [] { return HexConfig::teamColors(); },
+            "teamColors", [] { return lua::LiveArray(HexConfig::teamColors()); },
             [](std::vector<Color> v) { HexConfig::teamColors() = std::move(v); });
 }
 
@@ -323,6 +323,9 @@ void RegisterCells(lua::Registry& reg) {
         .Method("isEdge", &HexGrid::isEdge)
         .Method("OnUnitEnter", &HexGrid::OnUnitEnter)
         .Method("OnUnitLeave", &HexGrid::OnUnitLeave)
+        // Members of the cell for the scripts (`cell:Hide(go)`), class-wide in C++.
+        .Method("Hide", [](HexGrid&, engine::SceneObject* go) { HexGrid::Hide(go); })
+        .Method("Show", [](HexGrid&, engine::SceneObject* go) { HexGrid::Show(go); })
         .Static("Hide", &HexGrid::Hide)
         .Static("Show", &HexGrid::Show)
         .Method("SetNeighbor",
