@@ -41,11 +41,6 @@ void HexMeshChunk::Init(HexMap* m) {
     }
 }
 
-void HexMeshChunk::Process(std::vector<engine::Ref<HexGrid>> grids) {
-    processGrids = std::move(grids);
-    step = 1;
-}
-
 void HexMeshChunk::Update() {
     try {
         if (step == 1) {

@@ -26,7 +26,6 @@ public:
     int ColorIndex() const { return static_cast<int>(colors.size()); }
 
     void Init(HexMap* m) override;
-    void Process(std::vector<engine::Ref<HexGrid>> grids) override;
     void ChangeColor(HexGrid* grid, engine::Color color) override;
     // Only when the whole colour triple lies inside meshColors and there is a mesh.
     void ChangeColor(int colorIndex, engine::Color c);
