@@ -275,13 +275,14 @@ void TerrainHexMap::FixMeshNormal(WeldSet& meshs, const std::vector<engine::Ref<
         normals[mf] = chunk->hexMesh->normals();
         collect(mf, *chunk->hexMesh);
         chunkMeshes.emplace_back(mf, chunk->hexMesh);
-        for (const auto& [key, pieceFilter] : chunk->affectMeshs) {
+        for (const auto& recorded : chunk->affectMeshs) {
             // A recorded piece whose mesh component is gone has nothing to weld.
-            if (!pieceFilter) {
+            if (!recorded.second) {
                 continue;
             }
+            const HexCoord& key = recorded.first;
             if (std::none_of(meshs.begin(), meshs.end(), [&](const auto& p) { return p.first == key; })) {
-                meshs.emplace_back(key, pieceFilter);
+                meshs.emplace_back(key, recorded.second);
             }
         }
     }
