@@ -52,6 +52,7 @@
 #include "script/lua_script.h"
 #include "ui/UiWidgetTypes.h"
 #include "ui/lua_ui.h"
+#include "terrain/TerrainTypes.h"
 
 namespace {
 
@@ -338,6 +339,7 @@ int main(int argc, char** argv) {
         Brimwork::StartUpPlan::RegisterTypes();
         HexmapTypes::Register();
         UiWidgetTypes::Register();
+        TerrainTypes::Register();
         Brimwork::StartUpPlan::Install();
         Brimwork::LuaManager::SetRegistrars(Registrars());
         // The start scene's own assets (the logo's animation) come from the resources beside the

@@ -9,7 +9,10 @@
 void HexmapTypes::Register() {
     engine::ComponentTypes::Register<Ostrel::HexGrid>("Ostrel.HexGrid");
     engine::ComponentTypes::Register<Ostrel::HexGridChunk>("Ostrel.HexGridChunk");
-    engine::ComponentTypes::Register<Ostrel::HexMap>("Ostrel.HexMap");
+    // The terrain registers its own map under this name; whichever order the two run in, it wins.
+    if (!engine::ComponentTypes::Find("Ostrel.HexMap")) {
+        engine::ComponentTypes::Register<Ostrel::HexMap>("Ostrel.HexMap");
+    }
     Ostrel::ObjectProperty::RegisterRecordTypes();
     Ostrel::HexMap::RegisterTypes();
 }

@@ -301,6 +301,8 @@ void RegisterCells(lua::Registry& reg) {
         .Static("Load", &TileTheme::Load)
         .Static("GetPath", &TileTheme::GetPath);
 
+    reg.Class<HexGridEditInfo>("Ostrel.HexGridEditInfo");
+
     auto grid = reg.Class<HexGrid>("Ostrel.HexGrid").Base<engine::Behaviour>();
     grid.Method("GetHeight", &HexGrid::GetHeight)
         .Method("SetFowState", &HexGrid::SetFowState)
@@ -358,6 +360,7 @@ void RegisterCells(lua::Registry& reg) {
         .Property("chunk2", &HexGrid::chunk2)
         .Property("map", &HexGrid::map)
         .Property("m_MountainModel", &HexGrid::m_MountainModel)
+        .Property("editInfo", &HexGrid::editInfo)
         .Property("tile", &HexGrid::tile, &HexGrid::setTile)
         .Property("Color", &HexGrid::Color, &HexGrid::setColor)
         .Property("FowState", &HexGrid::FowState, &HexGrid::setFowState)
@@ -448,7 +451,37 @@ void RegisterMap(lua::Registry& reg) {
             "mapName", [](const HexMap& m) { return m.mapName(); },
             [](HexMap& m, const std::string& n) { m.setMapName(n); })
         .Property("defaultTile", &HexMap::defaultTile, &HexMap::setDefaultTile)
-        .Property("GridShaderData", &HexMap::GridShaderData);
+        .Property("GridShaderData", &HexMap::GridShaderData)
+        // Provided by the terrain's map; a map without it does nothing here.
+        .Method("RepainAll", &HexMap::RepainAll)
+        .Method("RepainTile", &HexMap::RepainTile)
+        .Method("UpdateTerrainSplat", &HexMap::UpdateTerrainSplat)
+        .Method("UpdateAllMaterial", &HexMap::UpdateAllMaterial)
+        .Method("UpdateMaterial", &HexMap::UpdateMaterial)
+        .Method("UpdateTheme", &HexMap::UpdateTheme)
+        .Method("SetQuality", &HexMap::SetQuality)
+        .Method("CreateMountainModel", &HexMap::CreateMountainModel)
+        .Method("AddMountain", &HexMap::AddMountain)
+        .Method("RemoveMountain", &HexMap::RemoveMountain)
+        // A chunk named twice counts once.
+        .Method("CreateRenderGrid",
+                [](HexMap& m, HexGrid* grid, const std::vector<Ref<HexTerrainChunkBase>>& chunkFilters) {
+                    std::vector<Ref<HexTerrainChunkBase>> once;
+                    for (const auto& c : chunkFilters) {
+                        if (c && std::none_of(once.begin(), once.end(), [&](const auto& o) { return o == c; })) {
+                            once.push_back(c);
+                        }
+                    }
+                    m.CreateRenderGrid(grid, once);
+                })
+        .Static("AlmostEqual", &HexMap::AlmostEqual);
+
+    // Handles of the terrain's components; their members stay with the terrain.
+    reg.Class<HexTerrainBase>("Ostrel.HexTerrain").Base<engine::Behaviour>();
+    reg.Class<HexTerrainChunkBase>("Ostrel.HexTerrainChunk").Base<engine::Behaviour>();
+    reg.Class<HexGridShaderDataBase>("Ostrel.HexGridShaderData").Base<engine::Behaviour>();
+    reg.Class<HexMapConfigBase>("Ostrel.HexMapConfig").Base<engine::Behaviour>();
+    reg.Class<MountainModelBase>("Ostrel.MountainModel").Base<engine::Behaviour>();
 }
 
 // ---- XML ---------------------------------------------------------------------------------------
