@@ -30,7 +30,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "lua/EngineBindings.h"
@@ -486,6 +488,16 @@ void RegisterRendering(Registry& reg) {
         .Property("bounds", &Renderer::bounds)
         .Property("isActiveAndEnabled", &Renderer::isActiveAndEnabled);
     reg.Class<engine::MeshRenderer>("MeshRenderer").Base<Renderer>();
+    using engine::SkinnedMeshRenderer;
+    reg.Class<SkinnedMeshRenderer>("SkinnedMeshRenderer")
+        .Base<Renderer>()
+        .Property("sharedMesh", &SkinnedMeshRenderer::sharedMesh, &SkinnedMeshRenderer::setSharedMesh);
+    using engine::MeshFilter;
+    reg.Class<MeshFilter>("MeshFilter")
+        .Base<engine::Component>()
+        .Property("sharedMesh", &MeshFilter::sharedMesh, &MeshFilter::setSharedMesh)
+        .Property(
+            "mesh", [](MeshFilter& f) { return f.mesh(); }, &MeshFilter::setMesh);
     using engine::SpriteRenderer;
     reg.Class<SpriteRenderer>("SpriteRenderer")
         .Base<Renderer>()

@@ -13,7 +13,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/serial/EngineComponentTypes.h"
 #include "engine/serial/Instantiate.h"
 #include "engine/serial/ObjectTemplate.h"
@@ -166,6 +168,14 @@ TEST_F(BindAssetsTest, MeshesRenderersLightsAndSettings) {
          "return own.name .. ' ' .. tostring(rawequal(own, m)) .. ' ' .. tostring(rawequal(r.sharedMaterial, "
          "own))",
          "Stone (Instance) false true"},
+        {"local go = GameObject('F') go.transform.position = Vector3(10, 0, 0) "
+         "local f = go:AddComponent(MeshFilter) f.sharedMesh = mesh local r = go:AddComponent(MeshRenderer) "
+         "local own = f.mesh return own.name .. ' ' .. tostring(rawequal(own, mesh)) .. ' ' .. "
+         "tostring(rawequal(f.sharedMesh, own)) .. ' ' .. tostring(r.bounds.min)",
+         " (Instance) false true (10.00, 0.00, 0.00)"},
+        {"local s = GameObject('S'):AddComponent(SkinnedMeshRenderer) s.sharedMesh = mesh "
+         "return tostring(s.bounds.size)",
+         "(2.00, 2.00, 0.00)"},
         {"local l = GameObject('L'):AddComponent(Light) l.type = LightType.Directional l.intensity = 2 "
          "return l.type .. ' ' .. l.intensity",
          "1 2"},
@@ -255,13 +265,20 @@ TEST_F(BindAssetsTest, EngineComponentsRoundTripThroughTemplates) {
     mesh->SetVertices({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)});
     mesh->SetTriangles({0, 1, 2});
     boxObj->AddComponent<MeshCollider>()->setSharedMesh(mesh);
+    boxObj->AddComponent<MeshFilter>()->setSharedMesh(mesh);
+    SceneObject* heroObj = SceneObject::Create("Hero");
+    heroObj->transform()->SetParent(root->transform(), false);
+    auto* skinned = heroObj->AddComponent<SkinnedMeshRenderer>();
+    skinned->setSharedMesh(mesh);
+    skinned->setSortingOrder(4);
 
     vtest::LogCapture log;
     const std::string stored = ObjectTemplate::FromObject(*root)->ToText();
     EXPECT_TRUE(log.texts(LogLevel::Warning).empty()) << log.all();
     for (const char* type : {"\"Canvas\"", "\"CanvasGroup\"", "\"Image\"", "\"Button\"", "\"Text\"",
                              "\"Camera\"", "\"AudioSource\"", "\"Light\"", "\"BoxCollider\"",
-                             "\"MeshRenderer\"", "\"MeshCollider\"", "\"RectTransform\""}) {
+                             "\"MeshRenderer\"", "\"MeshCollider\"", "\"RectTransform\"", "\"MeshFilter\"",
+                             "\"SkinnedMeshRenderer\""}) {
         EXPECT_NE(stored.find(type), std::string::npos) << type;
     }
 
@@ -311,6 +328,15 @@ TEST_F(BindAssetsTest, EngineComponentsRoundTripThroughTemplates) {
     ASSERT_NE(meshCollider, nullptr);
     ASSERT_NE(meshCollider->sharedMesh(), nullptr);
     EXPECT_EQ(meshCollider->sharedMesh()->vertexCount(), 3);
+    auto* filter2 = box2->sceneObject()->GetComponent<MeshFilter>();
+    ASSERT_NE(filter2, nullptr);
+    ASSERT_NE(filter2->sharedMesh(), nullptr);
+    EXPECT_EQ(filter2->sharedMesh()->vertexCount(), 3);
+    auto* skinned2 = copy->GetComponentInChildren<SkinnedMeshRenderer>();
+    ASSERT_NE(skinned2, nullptr);
+    EXPECT_EQ(skinned2->sortingOrder(), 4);
+    ASSERT_NE(skinned2->sharedMesh(), nullptr);
+    EXPECT_EQ(skinned2->sharedMesh()->vertexCount(), 3);
 
     // The copy stores to the same text again (under the original's name).
     copy->setName("Screen");

@@ -18,6 +18,9 @@ public:
 
     std::string typeName() const override { return "Asset"; }
 
+    // Name of a component's own copy of this asset: the name with " (Instance)", added once.
+    std::string InstanceName() const;
+
 protected:
     // Copies the name only; the copy is a new object.
     Asset(const Asset& other);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderDevice.h"
 
 namespace engine {
 namespace {
@@ -25,7 +26,11 @@ Mesh::Mesh(const Mesh& other)
     }
 }
 
-Mesh::~Mesh() = default;
+Mesh::~Mesh() {
+    if (RenderDevice* d = RenderDevice::Current()) {
+        d->ForgetMesh(*this);
+    }
+}
 
 template <class T> bool Mesh::CheckStream(const std::vector<T>& stream, const char* what) const {
     if (!stream.empty() && stream.size() != vertices_.size()) {
@@ -280,14 +285,7 @@ Bounds Mesh::BoundsOf(const SubMesh& sm) const {
 }
 
 void Mesh::RecalculateBounds() {
-    if (vertices_.empty()) {
-        bounds_ = Bounds();
-    } else {
-        bounds_ = Bounds(vertices_[0], Vec3{});
-        for (const Vec3& v : vertices_) {
-            bounds_.Encapsulate(v);
-        }
-    }
+    bounds_ = Bounds::OfPoints(vertices_);
     for (SubMesh& sm : subMeshes_) {
         sm.bounds = BoundsOf(sm);
     }

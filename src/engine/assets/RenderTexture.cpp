@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderDevice.h"
 
 namespace engine {
 namespace {
@@ -33,7 +34,13 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
     setWrapMode(TextureWrapMode::Clamp);
 }
 
-RenderTexture::~RenderTexture() = default;
+RenderTexture::~RenderTexture() {
+    if (created_) {
+        if (RenderDevice* d = RenderDevice::Current()) {
+            d->ReleaseRenderTexture(*this);
+        }
+    }
+}
 
 bool RenderTexture::SetSize(int width, int height) {
     if (created_) {
@@ -55,22 +62,47 @@ bool RenderTexture::Create() {
     }
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{});
     created_ = true;
+    deviceNewer_ = false;
+    ++cpuVersion_;
+    if (RenderDevice* d = RenderDevice::Current()) {
+        d->CreateRenderTexture(*this);
+    }
     return true;
 }
 
 void RenderTexture::Release() {
+    if (created_) {
+        if (RenderDevice* d = RenderDevice::Current()) {
+            d->ReleaseRenderTexture(*this);
+        }
+    }
     pixels_.clear();
     pixels_.shrink_to_fit();
     created_ = false;
+    deviceNewer_ = false;
+}
+
+void RenderTexture::Sync() const {
+    if (!deviceNewer_) {
+        return;
+    }
+    deviceNewer_ = false;
+    if (RenderDevice* d = RenderDevice::Current()) {
+        d->ReadBack(*this, pixels_);
+    }
 }
 
 std::vector<Color32>& RenderTexture::pixels() {
     Create();
+    Sync();
+    ++cpuVersion_;
     return pixels_;
 }
 
 const std::vector<Color32>& RenderTexture::pixels() const {
-    return const_cast<RenderTexture*>(this)->pixels();
+    const_cast<RenderTexture*>(this)->Create();
+    Sync();
+    return pixels_;
 }
 
 Color32 RenderTexture::GetPixel(int x, int y) const {

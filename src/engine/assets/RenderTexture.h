@@ -1,7 +1,9 @@
 #pragma once
 // A texture that cameras render into. Its pixels are 8-bit RGBA in memory (row 0 at the bottom),
-// allocated when the texture is created, so a pixel backend can draw into it and screen capture
-// can read it back. Nothing here draws.
+// allocated when the texture is created. Without a render device they are the picture; with one
+// they mirror it: the first CPU read after the device drew into the texture reads the picture back
+// once, and a CPU write raises cpuVersion() so the device uploads it before it next uses the
+// texture.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,9 +46,14 @@ public:
     void Release();
     void DiscardContents() {}
 
-    // Creates the texture on first use, as drawing into it would.
+    // Creates the texture on first use, as drawing into it would. The writable form counts as a
+    // CPU write.
     std::vector<Color32>& pixels();
     const std::vector<Color32>& pixels() const;
+    // Raised by every CPU write (and by Create, whose pixels start black).
+    uint64_t cpuVersion() const { return cpuVersion_; }
+    // Called by the render device after drawing into the texture.
+    void MarkDrawn() { deviceNewer_ = true; }
     Color32 GetPixel(int x, int y) const;   // outside reads transparent black
     void SetPixel(int x, int y, Color32 c); // outside is ignored
     void Fill(Color32 c);
@@ -67,7 +74,12 @@ private:
     int depth_;
     RenderTextureFormat format_;
     int antiAliasing_ = 1;
+    // Brings the CPU pixels up to what the device drew.
+    void Sync() const;
+
     bool created_ = false;
+    mutable bool deviceNewer_ = false;
+    uint64_t cpuVersion_ = 0;
     mutable std::vector<Color32> pixels_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/assets/Texture.h"
 
+#include "engine/render/RenderDevice.h"
+
 namespace engine {
 
 Texture::Texture() = default;
@@ -7,7 +9,11 @@ Texture::Texture(std::string name) : Asset(std::move(name)) {}
 Texture::Texture(const Texture& other)
     : Asset(other), width_(other.width_), height_(other.height_), filterMode_(other.filterMode_),
       wrapModeU_(other.wrapModeU_), wrapModeV_(other.wrapModeV_), anisoLevel_(other.anisoLevel_) {}
-Texture::~Texture() = default;
+Texture::~Texture() {
+    if (RenderDevice* d = RenderDevice::Current()) {
+        d->ForgetTexture(*this);
+    }
+}
 
 Vec2 Texture::texelSize() const {
     return {width_ > 0 ? 1.0f / static_cast<float>(width_) : 0.0f,

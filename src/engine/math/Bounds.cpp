@@ -2,7 +2,30 @@
 
 #include <cmath>
 
+#include "engine/math/Mat4.h"
+
 namespace engine {
+
+Bounds Bounds::OfPoints(const std::vector<Vec3>& points) {
+    if (points.empty()) {
+        return Bounds();
+    }
+    Bounds b(points[0], Vec3{});
+    for (const Vec3& p : points) {
+        b.Encapsulate(p);
+    }
+    return b;
+}
+
+Bounds Bounds::Transformed(const Mat4& m) const {
+    Bounds b(m.MultiplyPoint3x4(center - extents), Vec3{});
+    for (int i = 1; i < 8; ++i) {
+        const Vec3 corner(center.x + ((i & 1) ? extents.x : -extents.x), center.y + ((i & 2) ? extents.y : -extents.y),
+                          center.z + ((i & 4) ? extents.z : -extents.z));
+        b.Encapsulate(m.MultiplyPoint3x4(corner));
+    }
+    return b;
+}
 
 bool Bounds::IntersectRay(const Ray& ray, float& distance) const {
     const Vec3 lo = min(), hi = max();

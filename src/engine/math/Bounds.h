@@ -1,10 +1,15 @@
 #pragma once
 // Axis-aligned box given by its centre and its half size (extents). Containment and intersection
 // include the faces.
+#include <cstddef>
+#include <vector>
+
 #include "engine/math/Ray.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
+
+struct Mat4;
 
 struct Bounds {
     Vec3 center;
@@ -12,6 +17,11 @@ struct Bounds {
 
     constexpr Bounds() = default;
     constexpr Bounds(Vec3 center_, Vec3 size) : center(center_), extents(size * 0.5f) {}
+
+    // The smallest box holding the points; a zero box at the origin when there are none.
+    static Bounds OfPoints(const std::vector<Vec3>& points);
+    // The smallest box holding this box's eight corners mapped by m (an affine matrix).
+    Bounds Transformed(const Mat4& m) const;
 
     constexpr Vec3 size() const { return extents * 2.0f; }
     constexpr Vec3 min() const { return center - extents; }

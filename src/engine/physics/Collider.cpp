@@ -66,14 +66,8 @@ void PolygonCollider2D::Visit(FieldVisitor& v) {
 
 Bounds BoxCollider::bounds() const {
     const Transform* t = transform();
-    Vec3 h = size_ * 0.5f;
-    Bounds b(t ? t->TransformPoint(center_ - h) : center_ - h, Vec3::zero());
-    for (int i = 0; i < 8; ++i) {
-        Vec3 c(center_.x + ((i & 1) ? h.x : -h.x), center_.y + ((i & 2) ? h.y : -h.y),
-               center_.z + ((i & 4) ? h.z : -h.z));
-        b.Encapsulate(t ? t->TransformPoint(c) : c);
-    }
-    return b;
+    const Bounds local(center_, size_);
+    return t ? local.Transformed(t->localToWorldMatrix()) : local.Transformed(Mat4::identity());
 }
 
 bool BoxCollider::RaycastLocal(Vec3 o, Vec3 d, float& t, Vec3& normal, int& triangle) const {

@@ -1,12 +1,38 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/assets/Material.h"
+#include "engine/assets/Mesh.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
+
+RendererMesh Renderer::MeshForCamera(const Camera&) { return {}; }
+
+Bounds Renderer::MeshWorldBounds(const std::shared_ptr<Mesh>& mesh) const {
+    const Transform* t = transform();
+    if (!mesh) {
+        measured_.reset();
+        return Bounds(t ? t->position() : Vec3::zero(), Vec3::zero());
+    }
+    if (measured_.lock() != mesh || mesh->version() != measuredVersion_) {
+        localBounds_ = Bounds::OfPoints(mesh->vertices());
+        measured_ = mesh;
+        measuredVersion_ = mesh->version();
+    }
+    return t ? localBounds_.Transformed(t->localToWorldMatrix()) : localBounds_;
+}
+
+RendererMesh Renderer::PlacedMesh(std::shared_ptr<Mesh> mesh) const {
+    if (!mesh) {
+        return {};
+    }
+    const Transform* t = transform();
+    return {std::move(mesh), t ? t->localToWorldMatrix() : Mat4::identity()};
+}
 
 bool Renderer::isActiveAndEnabled() const {
     return enabled_ && alive() && sceneObject() && sceneObject()->activeInHierarchy();
@@ -36,12 +62,7 @@ std::shared_ptr<Material> Renderer::OwnCopy(size_t slot) {
     }
     if (!owned_[slot]) {
         auto copy = std::make_shared<Material>(*materials_[slot]);
-        const std::string& n = materials_[slot]->name();
-        const std::string suffix = " (Instance)";
-        // A copy of a copy is not renamed twice.
-        const bool named =
-            n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0;
-        copy->setName(named ? n : n + suffix);
+        copy->setName(materials_[slot]->InstanceName());
         materials_[slot] = std::move(copy);
         owned_[slot] = true;
     }

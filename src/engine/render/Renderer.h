@@ -6,18 +6,28 @@
 // the copy, named after the original with " (Instance)", replaces the shared one in that slot and
 // is returned from then on; the original asset is never changed. Assigning a material (either
 // setter) takes it as it is, and the next material() copies again.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Vec4.h"
 #include "engine/serial/FieldVisitor.h"
 
 namespace engine {
 
+class Camera;
 class Material;
+class Mesh;
+
+// The geometry a renderer has for one camera, placed in the world by `model`.
+struct RendererMesh {
+    std::shared_ptr<Mesh> mesh;
+    Mat4 model = Mat4::identity();
+};
 
 class Renderer : public Component {
 public:
@@ -67,12 +77,28 @@ public:
 
     // World-space box of what is drawn; renderers with geometry override it.
     virtual Bounds bounds() const { return Bounds(); }
+    // What the scene walk draws for this renderer as `camera` sees it (no mesh: nothing). A new
+    // kind of renderer plugs into drawing through this alone; one that builds its geometry per
+    // view (a strip facing the camera) builds it here.
+    virtual RendererMesh MeshForCamera(const Camera& camera);
 
     // Stored fields; derived renderers call this from their own Visit.
     void Visit(FieldVisitor& v);
 
+protected:
+    // The mesh's box (taken from its vertices again whenever the mesh changed) through the object's
+    // transform; without a mesh, an empty box at the object's position.
+    Bounds MeshWorldBounds(const std::shared_ptr<Mesh>& mesh) const;
+    // `mesh` placed by the object's transform.
+    RendererMesh PlacedMesh(std::shared_ptr<Mesh> mesh) const;
+
 private:
     std::shared_ptr<Material> OwnCopy(size_t slot);
+
+    // Local box of the mesh last measured, kept while the mesh stays the same.
+    mutable std::weak_ptr<Mesh> measured_;
+    mutable uint64_t measuredVersion_ = 0;
+    mutable Bounds localBounds_;
 
     bool enabled_ = true;
     bool visible_ = false;

@@ -5,7 +5,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/serial/ComponentTypes.h"
 #include "engine/tween/AnimationTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -18,7 +20,9 @@ void RegisterEngineComponentTypes() {
     AnimationTypes::Register();
     ComponentTypes::Register<Camera>("Camera");
     ComponentTypes::Register<Light>("Light");
+    ComponentTypes::Register<MeshFilter>("MeshFilter");
     ComponentTypes::Register<MeshRenderer>("MeshRenderer");
+    ComponentTypes::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     ComponentTypes::Register<SpriteRenderer>("SpriteRenderer");
     ComponentTypes::Register<BoxCollider>("BoxCollider");
     ComponentTypes::Register<MeshCollider>("MeshCollider");
