@@ -39,6 +39,7 @@
 #include "hexmap/lua_hexmap.h"
 #include "script/StartUpPlan.h"
 #include "script/lua_script.h"
+#include "terrain/TerrainTypes.h"
 
 namespace {
 
@@ -195,8 +196,8 @@ int main(int argc, char** argv) {
         }
 
         Brimwork::StartUpPlan::RegisterTypes();
-    HexmapTypes::Register();
         HexmapTypes::Register();
+        TerrainTypes::Register();
         Brimwork::StartUpPlan::Install();
         Brimwork::LuaManager::SetRegistrars(Registrars());
         // The start scene's own assets (the logo's animation) come from the resources beside the

@@ -159,6 +159,7 @@ void HexGrid::Init(const HexCoord& c, int32_t t, HexMap* m) {
     m_TileID = t;
     map = m;
     neighbors.assign(6, engine::Ref<HexGrid>());
+    editInfo = std::make_shared<HexGridEditInfo>(this);
 }
 
 float HexGrid::GetHeight() const {
@@ -440,6 +441,7 @@ void HexGrid::Visit(engine::FieldVisitor& v) {
     v.Field("chunk2", chunk2);
     v.Field("map", map);
     v.Field("m_MountainModel", m_MountainModel);
+    v.Field("editInfo", editInfo);
 }
 
 } // namespace Ostrel

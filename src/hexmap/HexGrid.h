@@ -17,6 +17,7 @@
 #include "hexmap/HexCorner.h"
 #include "hexmap/HexDir.h"
 #include "hexmap/HexGridChunk.h"
+#include "hexmap/HexGridEditInfo.h"
 #include "hexmap/HexTerrainChunkBase.h"
 #include "hexmap/MountainModelBase.h"
 #include "hexmap/ObjectModelBase.h"
@@ -54,6 +55,8 @@ public:
     engine::Ref<HexTerrainChunkBase> chunk2;
     engine::Ref<HexMap> map;
     engine::Ref<MountainModelBase> m_MountainModel;
+    // Made by Init; the overlay and water code find their per-cell objects here.
+    std::shared_ptr<HexGridEditInfo> editInfo;
 
     // --- Properties ---
     // The first tile of the map's catalogue with this cell's id; null when none matches.

@@ -819,6 +819,23 @@ void HexMap::ChangeLayersRecursively(engine::Transform* trans, const std::string
     }
 }
 
+void HexMap::AddMountain(MountainModelBase* m) {
+    if (m && mountainMeshs) {
+        mountainMeshs->Add(engine::Ref<MountainModelBase>(m));
+    }
+}
+
+void HexMap::RemoveMountain(MountainModelBase* m) {
+    if (m && mountainMeshs) {
+        mountainMeshs->Remove(engine::Ref<MountainModelBase>(m));
+    }
+}
+
+bool HexMap::AlmostEqual(engine::Vec3 v1, engine::Vec3 v2, float precision) {
+    return std::fabs(v1.x - v2.x) <= precision && std::fabs(v1.y - v2.y) <= precision &&
+           std::fabs(v1.z - v2.z) <= precision;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void HexMap::Visit(engine::FieldVisitor& v) {
@@ -852,7 +869,6 @@ void HexMap::Visit(engine::FieldVisitor& v) {
     v.Field("frame", frame);
     v.Field("hexTerrainChunkPrefab", hexTerrainChunkPrefab);
     v.Field("hexCamera", hexCamera);
-    v.Field("gridShaderData", gridShaderData);
     v.Field("minimapCamera", minimapCamera);
     VisitList(v, "zones", zones);
     VisitList(v, "points", points);

@@ -18,6 +18,7 @@
 
 #include "common/SerializableDictionary.h"
 #include "common/SerializableHashSet.h"
+#include "engine/assets/Material.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Component.h"
@@ -214,6 +215,26 @@ public:
     virtual void RepainAll() {}
     virtual void CreateRenderGrid(HexGrid* /*grid*/,
                                   const std::vector<engine::Ref<HexTerrainChunkBase>>& /*chunks*/) {}
+    virtual void RepainTile(HexGrid* /*grid*/) {}
+    virtual void UpdateTerrainSplat() {}
+    virtual void UpdateMaterial(const std::shared_ptr<engine::Material>& /*m*/) {}
+    virtual void UpdateTheme() {}
+    virtual void SetQuality(int /*quality*/) {}
+    virtual void CreateMountainModel(HexGrid* /*grid*/) {}
+
+    // --- Placed mountain models ---
+    void AddMountain(MountainModelBase* m);
+    void RemoveMountain(MountainModelBase* m);
+
+    // One boundary vertex of a normal weld: its mesh component, index, world position and normal.
+    struct VertexInfo {
+        engine::Ref<engine::MeshFilter> meshf;
+        int32_t vindex = 0;
+        engine::Vec3 pos;
+        engine::Vec3 normal;
+    };
+    // Each coordinate difference at most `precision` in absolute value.
+    static bool AlmostEqual(engine::Vec3 v1, engine::Vec3 v2, float precision);
 
     // Registers the map's stand-in types for the children a map template names (rig, fog texture,
     // material settings, terrain, terrain and overlay chunks) where no real type is registered yet.

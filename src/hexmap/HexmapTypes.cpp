@@ -1,17 +1,20 @@
 #include "hexmap/HexmapTypes.h"
 
 #include "engine/serial/ComponentTypes.h"
+#include "hexmap/BattleField.h"
 #include "hexmap/HexGrid.h"
 #include "hexmap/HexGridChunk.h"
 #include "hexmap/HexMap.h"
 #include "hexmap/HexMapEditor.h"
-#include "hexmap/BattleField.h"
 #include "hexmap/ObjectProperty.h"
 
 void HexmapTypes::Register() {
     engine::ComponentTypes::Register<Ostrel::HexGrid>("Ostrel.HexGrid");
     engine::ComponentTypes::Register<Ostrel::HexGridChunk>("Ostrel.HexGridChunk");
-    engine::ComponentTypes::Register<Ostrel::HexMap>("Ostrel.HexMap");
+    // The terrain registers its own map under this name; whichever order the two run in, it wins.
+    if (!engine::ComponentTypes::Find("Ostrel.HexMap")) {
+        engine::ComponentTypes::Register<Ostrel::HexMap>("Ostrel.HexMap");
+    }
     engine::ComponentTypes::Register<Ostrel::HexMapEditor>("Ostrel.HexMapEditor");
     engine::ComponentTypes::Register<Ostrel::BattleField>("Ostrel.BattleField");
     Ostrel::ObjectProperty::RegisterRecordTypes();

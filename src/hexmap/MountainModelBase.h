@@ -8,7 +8,7 @@ class HexGrid;
 
 class MountainModelBase : public engine::Behaviour {
 public:
-    std::string typeName() const override { return "MountainModel"; }
+    std::string typeName() const override { return "Ostrel.MountainModel"; }
     virtual void AddGrid(HexGrid* /*grid*/) {}
     virtual void RemoveGrid(HexGrid* /*grid*/) {}
 };

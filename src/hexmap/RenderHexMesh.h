@@ -6,6 +6,7 @@
 #include "engine/assets/Mesh.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/serial/FieldVisitor.h"
 
 namespace Ostrel {
@@ -13,7 +14,7 @@ namespace Ostrel {
 class RenderHexMesh {
 public:
     std::shared_ptr<engine::Mesh> mesh;
-    engine::Ref<engine::Component> meshFilter;
+    engine::Ref<engine::MeshFilter> meshFilter;
     engine::Ref<engine::SceneObject> gameObject;
 
     void Visit(engine::FieldVisitor& v) {

@@ -68,6 +68,22 @@ std::vector<std::string> Material::GetTexturePropertyNames() const {
     return names;
 }
 
+std::vector<std::string> Material::GetVectorPropertyNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, v] : vectors_) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> Material::GetFloatPropertyNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, v] : floats_) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 void Material::SetColor(const std::string& name, Color color) {
     SetVector(name, static_cast<Vec4>(color));
 }

@@ -54,6 +54,9 @@ public:
     Vec2 GetTextureScale(const std::string& name) const;
     // Names of texture slots set on this material, in name order.
     std::vector<std::string> GetTexturePropertyNames() const;
+    // Names of vector (and colour) and float (and integer) values set on this material, in name order.
+    std::vector<std::string> GetVectorPropertyNames() const;
+    std::vector<std::string> GetFloatPropertyNames() const;
 
     void SetColor(const std::string& name, Color color);
     Color GetColor(const std::string& name) const;

@@ -127,6 +127,14 @@ std::shared_ptr<T> Ref(const Json& ref, const AssetDecoders::RefResolver& refs, 
         return nullptr;
     }
     std::string name, bundle;
+    if (ref.is_object() && ref.contains("inline")) {
+        const AssetResolver::InlineCodec* codec =
+            ref["inline"].is_string() ? AssetResolver::FindInline(ref["inline"].get<std::string>()) : nullptr;
+        if (!codec || !codec->load || !ref.contains("data")) {
+            throw std::runtime_error(std::string(what) + " is embedded in an unknown form");
+        }
+        return std::dynamic_pointer_cast<T>(codec->load(ref["data"]));
+    }
     if (ref.is_string()) {
         name = ref.get<std::string>();
     } else if (ref.is_object()) {
@@ -202,8 +210,8 @@ std::shared_ptr<Asset> DecodeMixer(const std::string& name, const Json& j) {
     return mixer;
 }
 
-std::shared_ptr<Asset> DecodeMaterial(const std::string& name, const Json& j,
-                                      const AssetDecoders::RefResolver& refs) {
+std::shared_ptr<Asset> DecodeMaterialPayload(const std::string& name, const Json& j,
+                                             const AssetDecoders::RefResolver& refs) {
     auto m = std::make_shared<Material>(Shader::Find(Text(j, "shader", "Standard")));
     m->setName(name);
     m->setRenderQueue(Int(j, "renderQueue", Material::kQueueFromShader));
@@ -241,6 +249,7 @@ std::shared_ptr<Asset> DecodeMaterial(const std::string& name, const Json& j,
     }
     return m;
 }
+
 
 std::shared_ptr<Asset> DecodeFont(const std::string& name, const Json& j,
                                   const AssetDecoders::RefResolver& refs) {
@@ -426,7 +435,7 @@ std::shared_ptr<Asset> AssetDecoders::Decode(const std::string& type, const std:
             } else if (type == BundleFormat::kAudioMixer) {
                 a = DecodeMixer(name, j);
             } else if (type == BundleFormat::kMaterial) {
-                a = DecodeMaterial(name, j, refs);
+                a = DecodeMaterialPayload(name, j, refs);
             } else if (type == BundleFormat::kMesh) {
                 auto mesh = InlineMesh::Load(j);
                 mesh->setName(name);
@@ -467,6 +476,11 @@ std::shared_ptr<Asset> AssetDecoders::SpriteOfTexture(const std::shared_ptr<Asse
 bool AssetDecoders::IsJsonType(const std::string& type) {
     return type != BundleFormat::kTexture2D && type != BundleFormat::kTextAsset &&
            type != BundleFormat::kAudioClip;
+}
+
+std::shared_ptr<Asset> AssetDecoders::DecodeMaterial(const std::string& name, const nlohmann::ordered_json& j,
+                                                     const RefResolver& refs) {
+    return DecodeMaterialPayload(name, j, refs);
 }
 
 } // namespace engine

@@ -30,6 +30,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/bundle/AssetTypeFilter.h"
+#include "nlohmann/json.hpp"
 
 namespace engine {
 
@@ -47,6 +48,11 @@ public:
     // A sprite over the whole texture, pivot at the centre, 100 pixels per unit: what an image
     // imported as a sprite gives.
     static std::shared_ptr<Asset> SpriteOfTexture(const std::shared_ptr<Asset>& texture);
+
+    // A material from its payload form; texture references may also be embedded textures
+    // ({"inline": ..., "data": ...}). Throws std::runtime_error on a malformed payload.
+    static std::shared_ptr<Asset> DecodeMaterial(const std::string& name, const nlohmann::ordered_json& j,
+                                                 const RefResolver& refs);
 
     // The JSON payload kinds whose references name other bundles (the packer reads them).
     static bool IsJsonType(const std::string& type);

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// How an object shows in the editor's hierarchy and whether the saver writes it. A scene object
+// marked HideAndDontSave is left out of saved templates and scenes, with its children.
+enum class HideFlags : int { None = 0, HideInHierarchy = 1, DontSave = 52, HideAndDontSave = 61 };
+
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object();
@@ -30,10 +34,17 @@ public:
     // Engine::Destroy so their callbacks run).
     void MarkDestroyed() { alive_ = false; }
 
+    HideFlags hideFlags() const { return hideFlags_; }
+    void setHideFlags(HideFlags f) { hideFlags_ = f; }
+    bool hiddenInHierarchy() const { return (static_cast<int>(hideFlags_) & 1) != 0; }
+    // Never written by the saver.
+    bool neverSaved() const { return (static_cast<int>(hideFlags_) & 4) != 0; }
+
 private:
     int instanceId_;
     std::string name_;
     bool alive_ = true;
+    HideFlags hideFlags_ = HideFlags::None;
 };
 
 // True when the pointer is null or points to a destroyed object.

@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/serial/InlineAssets.h"
 #include "engine/serial/InlineMesh.h"
 
 namespace engine {
@@ -26,7 +27,11 @@ struct State {
     std::map<std::string, AssetResolver::InlineCodec> codecs; // ordered: stable choice of codec
     size_t pruneAt = 1024;
     bool hooked = false;
-    State() { codecs["Mesh"] = InlineMesh::Codec(); }
+    State() {
+        codecs["Mesh"] = InlineMesh::Codec();
+        codecs["Texture2D"] = InlineAssets::TextureCodec();
+        codecs["Material"] = InlineAssets::MaterialCodec();
+    }
 };
 
 State& S() {

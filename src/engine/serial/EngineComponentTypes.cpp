@@ -8,6 +8,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/WaterSurface.h"
 #include "engine/serial/ComponentTypes.h"
 #include "engine/tween/AnimationTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -26,6 +27,7 @@ void RegisterEngineComponentTypes() {
     ComponentTypes::Register<SpriteRenderer>("SpriteRenderer");
     ComponentTypes::Register<BoxCollider>("BoxCollider");
     ComponentTypes::Register<MeshCollider>("MeshCollider");
+    ComponentTypes::Register<WaterSurface>("WaterSurface");
     ComponentTypes::Register<PolygonCollider2D>("PolygonCollider2D");
 }
 

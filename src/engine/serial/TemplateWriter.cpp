@@ -31,7 +31,9 @@ void TemplateWriter::Number(const SceneObject& o) {
         }
     }
     for (int i = 0, n = o.childCount(); i < n; ++i) {
-        Number(*o.child(i));
+        if (!o.child(i)->neverSaved()) {
+            Number(*o.child(i));
+        }
     }
 }
 
@@ -117,7 +119,9 @@ TemplateWriter::Json TemplateWriter::Write(const SceneObject& o) {
     Json& children = j["children"];
     children = Json::array();
     for (int i = 0, n = o.childCount(); i < n; ++i) {
-        children.push_back(Write(*o.child(i)));
+        if (!o.child(i)->neverSaved()) {
+            children.push_back(Write(*o.child(i)));
+        }
     }
     return j;
 }
