@@ -17,7 +17,6 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/bundle/StoredAssetTypes.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshFilter.h"
@@ -301,11 +300,8 @@ KitResult WriteKit(const std::string& out, const nlohmann::json& catalogue) {
             o->AddComponent<engine::MeshCollider>();
             SaveTree(o, terrain / "HexTerrainChunk.prefab", files);
         }
-        // The water plane: its first child shows a 10 x 10 quad centred on the plane's origin. Only
-        // the terrain's water component makes one.
-        if (!engine::ComponentTypes::Find("Ostrel.HexWater")) {
-            engine::Log::Warning("vkta-mapgen: no water component is registered; the kit has no \"WaterPlane\"");
-        } else {
+        // The water plane: its first child shows a 10 x 10 quad centred on the plane's origin.
+        {
             engine::SceneObject* o = engine::SceneObject::Create("WaterPlane");
             AddByName(o, "Ostrel.HexWater");
             engine::SceneObject* surface = engine::SceneObject::Create("Surface");
