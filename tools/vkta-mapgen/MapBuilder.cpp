@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "KitFiles.h"
+#include "PackedBundles.h"
 #include "MapPictures.h"
 #include "MapSkeleton.h"
 #include "TerrainSteps.h"
@@ -71,49 +72,6 @@ int Attr(const pugi::xml_node& n, const char* name) {
     }
     return XmlValue::ParseInt(a.value(), name);
 }
-
-// The bundle manager over the packed bundles in `dir`: the data folder of a throw-away persistent
-// path whose "bundles" is `dir`.
-class PackedBundles {
-public:
-    explicit PackedBundles(const std::string& dir) {
-        std::error_code ec;
-        const fs::path bundles = fs::absolute(dir, ec);
-        if (ec || !fs::exists(bundles / "bundles")) {
-            throw std::runtime_error("no packed bundles (with their manifest \"bundles\") in " + dir);
-        }
-        const fs::path tmp = fs::temp_directory_path() / ("vkta-mapgen-" + std::to_string(::getpid()));
-        fs::remove_all(tmp, ec);
-        fs::create_directories(tmp / "vkta", ec);
-        fs::create_directory_symlink(bundles, tmp / "vkta" / "bundles", ec);
-        if (ec) {
-            throw std::runtime_error("cannot lay out a data folder for " + dir + ": " + ec.message());
-        }
-        root_ = tmp;
-        engine::Application::settings().persistentDataPath = tmp.string();
-        Brimwork::RegisterBundlesTypes();
-        host_ = engine::SceneObject::Create("GameManager");
-        auto* mgr = host_->AddComponent<Brimwork::ResourceManager>();
-        bool ready = false;
-        mgr->Initialize("bundles", [&ready] { ready = true; });
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!ready && std::chrono::steady_clock::now() < until) {
-            engine::Engine::Current()->Step(1.0f / 60.0f);
-        }
-        if (!ready || !mgr->manifest()) {
-            throw std::runtime_error("the manifest of " + dir + " did not load");
-        }
-        Ostrel::ResourceManagerAssetLoader::InstallFor(mgr);
-    }
-    ~PackedBundles() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
-private:
-    fs::path root_;
-    engine::SceneObject* host_ = nullptr;
-};
 
 void Step() {
     engine::Engine::Current()->Step(1.0f / 60.0f);
@@ -188,8 +146,24 @@ void ApplyScenario(Ostrel::HexMap& map, const std::string& xml) {
 
 int BuildMap(const MapDescription& d, const std::string& out, const std::string& bundlesDir, std::ostream& err) {
     engine::SceneObject* root = nullptr;
+    // The build runs the map's authoring paths: the engine is not playing while it lasts.
+    struct NotPlaying {
+        bool was = engine::Application::settings().isPlaying;
+        NotPlaying() { engine::Application::settings().isPlaying = false; }
+        ~NotPlaying() { engine::Application::settings().isPlaying = was; }
+    } notPlaying;
+    // The shared catalogue list and piece tables come from this build's bundles, never from an
+    // earlier build in the same process, and do not outlive them.
+    struct FreshTables {
+        FreshTables() { Reset(); }
+        ~FreshTables() { Reset(); }
+        static void Reset() {
+            Ostrel::HexMap::tileTheme().reset();
+            Ostrel::HexMap::cliffConfig().reset();
+            Ostrel::HexMap::mountainConfig().reset();
+        }
+    } freshTables;
     try {
-        engine::Application::settings().isPlaying = false;
         PackedBundles bundles(bundlesDir);
         Ostrel::MapAssetLoader& loader = Ostrel::MapAssetLoader::Current();
         const auto chunkTemplate = loader.LoadTemplate("battle-terrain", "HexTerrainChunk");
