@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -57,10 +58,13 @@ protected:
         ASSERT_TRUE(engine::SceneLoader::Load(std::string(VKTA_RES_DIR) + "/start.json"));
     }
 
-    // Steps until the fragment was logged, at most `frames` frames.
-    bool StepUntilLogged(vtest::LogCapture& log, const std::string& fragment, int frames = 600) {
-        for (int i = 0; i < frames && !log.contains(fragment); ++i) {
+    // Steps until the fragment was logged: the unpack runs on a worker thread, so the wait is for
+    // at most `seconds` of wall time, not a number of frames.
+    bool StepUntilLogged(vtest::LogCapture& log, const std::string& fragment, double seconds = 60.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!log.contains(fragment) && std::chrono::steady_clock::now() < end) {
             Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return log.contains(fragment);
     }
