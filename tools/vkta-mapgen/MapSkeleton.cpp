@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "AddRegistered.h"
 #include "PieceMeshes.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -21,13 +22,6 @@ SceneObject* Child(SceneObject* parent, const char* name) {
     return o;
 }
 
-engine::Component* AddByName(SceneObject* o, const std::string& typeName) {
-    const engine::ComponentType* t = engine::ComponentTypes::Find(typeName);
-    if (!t) {
-        throw std::runtime_error("the component type \"" + typeName + "\" is not registered");
-    }
-    return o->AddComponent(t->make());
-}
 
 // Strips are 60 long on their local z and one cell-width deep; corners are squares.
 constexpr float kStripLength = 60.0f;
@@ -47,7 +41,7 @@ SceneObject* MakeMapSkeleton(const FrameMaterials& materials) {
     mini->transform()->setLocalRotation(engine::Quat::Euler(90.0f, 0.0f, 0.0f));
     mini->AddComponent<engine::Camera>()->setOrthographic(true);
 
-    AddByName(Child(root, "HexMapConfig"), "Ostrel.HexMapConfig");
+    AddRegistered(Child(root, "HexMapConfig"), "Ostrel.HexMapConfig");
     for (const char* layer : {"HexGrids", "HexChunks", "HexTerrainChunks"}) {
         Child(root, layer);
     }
@@ -78,9 +72,9 @@ SceneObject* MakeMapSkeleton(const FrameMaterials& materials) {
     SceneObject* eye = Child(stick, "Camera");
     eye->setTag("MainCamera");
     eye->AddComponent<engine::Camera>();
-    AddByName(rig, "Ostrel.HexCamera");
+    AddRegistered(rig, "Ostrel.HexCamera");
 
-    AddByName(root, "Ostrel.HexMap");
+    AddRegistered(root, "Ostrel.HexMap");
     return root;
 }
 

@@ -9,9 +9,10 @@
 #include <stdexcept>
 
 #include "KitFiles.h"
+#include "MapPictures.h"
+#include "AddRegistered.h"
 #include "PieceMeshes.h"
 #include "TerrainTables.h"
-#include "engine/assets/ImageCodec.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
@@ -101,19 +102,16 @@ const std::vector<TextureSpec>& Textures() {
 }
 
 std::string EncodeTexture(const TextureSpec& t) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(t.size) * static_cast<size_t>(t.size) * 4);
+    engine::Texture2D tex(t.size, t.size, engine::TextureFormat::RGBA32, false);
+    std::vector<Color32> texels;
+    texels.reserve(static_cast<size_t>(t.size) * static_cast<size_t>(t.size));
     for (int y = 0; y < t.size; ++y) {
         for (int x = 0; x < t.size; ++x) {
-            const Color32 c = t.texel(x, y, t.size);
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(t.size) + static_cast<size_t>(x)) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
+            texels.push_back(t.texel(x, y, t.size));
         }
     }
-    const std::vector<uint8_t> png = engine::ImageCodec::EncodePng(t.size, t.size, rgba.data());
-    return std::string(png.begin(), png.end());
+    tex.SetPixels32(texels);
+    return EncodePng(tex);
 }
 
 struct MaterialSpec {
@@ -191,15 +189,6 @@ private:
     std::vector<std::shared_ptr<engine::Material>> materials_;
 };
 
-std::shared_ptr<engine::Component> AddByName(engine::SceneObject* o, const std::string& typeName) {
-    const engine::ComponentType* t = engine::ComponentTypes::Find(typeName);
-    if (!t) {
-        throw std::runtime_error("the component type \"" + typeName + "\" is not registered");
-    }
-    std::shared_ptr<engine::Component> c = t->make();
-    o->AddComponent(c);
-    return c;
-}
 
 void ShowMesh(engine::SceneObject* o, std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> mat) {
     o->AddComponent<engine::MeshFilter>()->setSharedMesh(std::move(mesh));
@@ -294,7 +283,7 @@ KitResult WriteKit(const std::string& out, const nlohmann::json& catalogue) {
         // The terrain chunk: the map copies it once per chunk and gives it its mesh.
         {
             engine::SceneObject* o = engine::SceneObject::Create("HexTerrainChunk");
-            AddByName(o, "Ostrel.HexTerrainChunk");
+            AddRegistered(o, "Ostrel.HexTerrainChunk");
             o->AddComponent<engine::MeshFilter>();
             o->AddComponent<engine::MeshRenderer>()->setSharedMaterial(assets.Material("HexTerrain"));
             o->AddComponent<engine::MeshCollider>();
@@ -303,12 +292,12 @@ KitResult WriteKit(const std::string& out, const nlohmann::json& catalogue) {
         // The water plane: its first child shows a 10 x 10 quad centred on the plane's origin.
         {
             engine::SceneObject* o = engine::SceneObject::Create("WaterPlane");
-            AddByName(o, "Ostrel.HexWater");
+            AddRegistered(o, "Ostrel.HexWater");
             engine::SceneObject* surface = engine::SceneObject::Create("Surface");
             surface->transform()->SetParent(o->transform(), false);
             surface->transform()->setLocalPosition(engine::Vec3(-5.0f, 0.0f, -5.0f));
             ShowMesh(surface, QuadMesh("WaterQuad", 10.0f, 10.0f), assets.Material("Water"));
-            AddByName(surface, "WaterSurface");
+            AddRegistered(surface, "WaterSurface");
             SaveTree(o, terrain / "WaterPlane.prefab", files);
         }
 
