@@ -95,14 +95,12 @@ int UtilRaycast(lua_State* L) {
         try {
             ok = Ostrel::Util::Raycast(hit);
         } catch (const std::exception& ex) {
-            err = std::string("Ostrel.Util.Raycast: ") + ex.what();
+            err = lua::detail::ScriptErrorText(L, "Ostrel.Util.Raycast", ex);
         }
         if (!err.empty()) {
-            luaL_where(L, 1);
             lua_pushlstring(L, err.data(), err.size());
             err.clear();
             err.shrink_to_fit();
-            lua_concat(L, 2);
             return lua_error(L);
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/bundle/StoredAssetTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -85,18 +86,6 @@ engine::Transform* DirectChild(engine::Transform* parent, const std::string& nam
     return nullptr;
 }
 
-// The engine's built-in layers; the game's own layers follow them in the project's table.
-int LayerFromName(const std::string& name) {
-    static const std::pair<const char*, int> kLayers[] = {
-        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},
-    };
-    for (const auto& [n, l] : kLayers) {
-        if (name == n) {
-            return l;
-        }
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -807,7 +796,7 @@ void HexMap::ChangeLayersRecursively(engine::Transform* trans, const std::string
     if (!trans) {
         throw std::invalid_argument("HexMap.ChangeLayersRecursively: no transform");
     }
-    const int layer = LayerFromName(name);
+    const int layer = engine::Layers::NameToLayer(name);
     if (layer < 0) {
         throw std::invalid_argument("HexMap.ChangeLayersRecursively: no layer named \"" + name + "\"");
     }

@@ -11,8 +11,8 @@
 // `Contains`, `IndexOf`, `Clear`; an index outside 0 to Count - 1 is an error. Each list type has a
 // constructor (`Ostrel.ConditionList()`, ...) for scripts that give a record a new list. Fixed-size
 // arrays (a map's `grids` and `chunks`, a cell's `neighbors`, `HexConfig.corners`, the results of
-// `FindAllBuilding`) are plain Lua sequences copied on each read, indexed from 1; writing the field
-// replaces the whole array.
+// `FindAllBuilding`) follow the binding layer's array rule (lua/Registry.h): array objects indexed
+// from 0, the fields live (`map.grids[row * map.width + col]`, `cell.neighbors[HexDir.E]`).
 #include "hexmap/lua_hexmap.h"
 
 #include <algorithm>
@@ -216,10 +216,10 @@ void RegisterGeometry(lua::Registry& reg) {
         .StaticProperty(
             "offsetZ", [] { return HexConfig::offsetZ(); }, [](float v) { HexConfig::offsetZ() = v; })
         .StaticProperty(
-            "corners", [] { return HexConfig::corners(); },
+            "corners", [] { return lua::LiveArray(HexConfig::corners()); },
             [](std::vector<Vec3> v) { HexConfig::corners() = std::move(v); })
         .StaticProperty(
-            "teamColors", [] { return HexConfig::teamColors(); },
+            "teamColors", [] { return lua::LiveArray(HexConfig::teamColors()); },
             [](std::vector<Color> v) { HexConfig::teamColors() = std::move(v); });
 }
 
@@ -301,6 +301,8 @@ void RegisterCells(lua::Registry& reg) {
         .Static("Load", &TileTheme::Load)
         .Static("GetPath", &TileTheme::GetPath);
 
+    reg.Class<HexGridEditInfo>("Ostrel.HexGridEditInfo");
+
     auto grid = reg.Class<HexGrid>("Ostrel.HexGrid").Base<engine::Behaviour>();
     grid.Method("GetHeight", &HexGrid::GetHeight)
         .Method("SetFowState", &HexGrid::SetFowState)
@@ -323,6 +325,9 @@ void RegisterCells(lua::Registry& reg) {
         .Method("isEdge", &HexGrid::isEdge)
         .Method("OnUnitEnter", &HexGrid::OnUnitEnter)
         .Method("OnUnitLeave", &HexGrid::OnUnitLeave)
+        // Members of the cell for the scripts (`cell:Hide(go)`), class-wide in C++.
+        .Method("Hide", [](HexGrid&, engine::SceneObject* go) { HexGrid::Hide(go); })
+        .Method("Show", [](HexGrid&, engine::SceneObject* go) { HexGrid::Show(go); })
         .Static("Hide", &HexGrid::Hide)
         .Static("Show", &HexGrid::Show)
         .Method("SetNeighbor",
@@ -355,6 +360,7 @@ void RegisterCells(lua::Registry& reg) {
         .Property("chunk2", &HexGrid::chunk2)
         .Property("map", &HexGrid::map)
         .Property("m_MountainModel", &HexGrid::m_MountainModel)
+        .Property("editInfo", &HexGrid::editInfo)
         .Property("tile", &HexGrid::tile, &HexGrid::setTile)
         .Property("Color", &HexGrid::Color, &HexGrid::setColor)
         .Property("FowState", &HexGrid::FowState, &HexGrid::setFowState)
@@ -450,7 +456,37 @@ void RegisterMap(lua::Registry& reg) {
             "mapName", [](const HexMap& m) { return m.mapName(); },
             [](HexMap& m, const std::string& n) { m.setMapName(n); })
         .Property("defaultTile", &HexMap::defaultTile, &HexMap::setDefaultTile)
-        .Property("GridShaderData", &HexMap::GridShaderData);
+        .Property("GridShaderData", &HexMap::GridShaderData)
+        // Provided by the terrain's map; a map without it does nothing here.
+        .Method("RepainAll", &HexMap::RepainAll)
+        .Method("RepainTile", &HexMap::RepainTile)
+        .Method("UpdateTerrainSplat", &HexMap::UpdateTerrainSplat)
+        .Method("UpdateAllMaterial", &HexMap::UpdateAllMaterial)
+        .Method("UpdateMaterial", &HexMap::UpdateMaterial)
+        .Method("UpdateTheme", &HexMap::UpdateTheme)
+        .Method("SetQuality", &HexMap::SetQuality)
+        .Method("CreateMountainModel", &HexMap::CreateMountainModel)
+        .Method("AddMountain", &HexMap::AddMountain)
+        .Method("RemoveMountain", &HexMap::RemoveMountain)
+        // A chunk named twice counts once.
+        .Method("CreateRenderGrid",
+                [](HexMap& m, HexGrid* grid, const std::vector<Ref<HexTerrainChunkBase>>& chunkFilters) {
+                    std::vector<Ref<HexTerrainChunkBase>> once;
+                    for (const auto& c : chunkFilters) {
+                        if (c && std::none_of(once.begin(), once.end(), [&](const auto& o) { return o == c; })) {
+                            once.push_back(c);
+                        }
+                    }
+                    m.CreateRenderGrid(grid, once);
+                })
+        .Static("AlmostEqual", &HexMap::AlmostEqual);
+
+    // Handles of the terrain's components; their members stay with the terrain.
+    reg.Class<HexTerrainBase>("Ostrel.HexTerrain").Base<engine::Behaviour>();
+    reg.Class<HexTerrainChunkBase>("Ostrel.HexTerrainChunk").Base<engine::Behaviour>();
+    reg.Class<HexGridShaderDataBase>("Ostrel.HexGridShaderData").Base<engine::Behaviour>();
+    reg.Class<HexMapConfigBase>("Ostrel.HexMapConfig").Base<engine::Behaviour>();
+    reg.Class<MountainModelBase>("Ostrel.MountainModel").Base<engine::Behaviour>();
 }
 
 // ---- XML ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -101,11 +102,9 @@ int Trampoline(lua_State* L) {
         try {
             return ov->call(L, ov->data);
         } catch (const std::exception& ex) {
-            err = e->name + ": " + ex.what();
+            err = detail::ScriptErrorText(L, e->name, ex);
         }
-        luaL_where(L, 1);
         lua_pushlstring(L, err.data(), err.size());
-        lua_concat(L, 2);
     }
     return lua_error(L);
 }
@@ -241,16 +240,38 @@ std::string TypeNameAt(lua_State* L, int index) {
     if (Box* b = ToBox(L, index)) {
         return b->cls->fullName;
     }
+    if (std::string a = ArrayTypeName(L, index); !a.empty()) {
+        return a;
+    }
     return luaL_typename(L, index);
 }
 
+std::string ScriptErrorText(lua_State* L, const std::string& member, const std::exception& ex) {
+    if (dynamic_cast<const ArgumentError*>(&ex)) {
+        luaL_where(L, 1);
+        std::string where = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return where + member + ": " + ex.what();
+    }
+    return ex.what();
+}
+
 void ArgError(lua_State* L, int index, const char* expected) {
-    throw Error("bad argument #" + std::to_string(index) + " (" + expected + " expected, got " +
+    throw ArgumentError("bad argument #" + std::to_string(index) + " (" + expected + " expected, got " +
                 (lua_type(L, index) == LUA_TNONE ? std::string("no value") : TypeNameAt(L, index)) + ")");
 }
 
 void DestroyedError(const Box* box) {
-    throw Error("attempt to use a destroyed " + box->cls->fullName);
+    throw ArgumentError("attempt to use a destroyed " + box->cls->fullName);
+}
+
+void IntegerRangeError(lua_State* L, int index, lua_Number n, int digits, bool isSigned) {
+    (void)L;
+    char num[64];
+    std::snprintf(num, sizeof num, "%.17g", n);
+    const int bits = digits + (isSigned ? 1 : 0);
+    throw ArgumentError("bad argument #" + std::to_string(index) + " (number " + num + " is outside the range of " +
+                        (isSigned ? "a " : "an unsigned ") + std::to_string(bits) + "-bit integer)");
 }
 
 void PushObject(lua_State* L, engine::Object* o, const std::type_info& staticType) {
@@ -809,7 +830,7 @@ void Registry::PushObject(lua_State* L, engine::Object* o, const std::type_info&
 void Registry::PushPlain(lua_State* L, void* p, const std::type_info& type, std::shared_ptr<void> owner) {
     const ClassInfo* cls = FindClass(type);
     if (!cls) {
-        throw Error("type " + detail::TypeLabel(type) + " is not registered with the binding layer");
+        throw ArgumentError("type " + detail::TypeLabel(type) + " is not registered with the binding layer");
     }
     void* mem = lua_newuserdata(L, sizeof(Box));
     Box* b = new (mem) Box();

@@ -21,6 +21,20 @@
 //
 // Collections: a class with the methods `get_Item(i)` / `set_Item(i, v)` is indexable, `o[i]` and
 // `o[i] = v` for a number i call them (names take precedence over numbers).
+//
+// Arrays, one rule for every folder: a native array (std::vector<T>) reaches the scripts as an
+// array object indexed from 0 -- `a[i]`, `a.Length`, `a[i] = v`; an index outside 0 ... Length - 1
+// is an error naming the index and the length -- and wherever a member takes an array, a script
+// may pass a Lua sequence (from 1) or an array object. A data member bound with
+// `.Property("grids", &HexMap::grids)` is the live array (writes reach the object; the field is
+// writable, so assigning a whole array copies it in); a getter gives the live array by returning
+// `lua::LiveArray(owner, items)` (`lua::LiveArray(items)` for class-wide storage), or a new copy
+// by returning the vector; a member that must change the script's own array takes `lua::Array<T>`.
+// Details in Stack.h ("arrays"). Lists (a shared_ptr to a vector, registered as a class) keep
+// `Count` and their methods; byte buffers (lua::Bytes) stay Lua strings.
+//
+// Errors: what a member throws reaches the script with its text unchanged; the binding's own
+// conversion errors (lua::ArgumentError) are prefixed with the script position and "Class.member: ".
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -156,10 +170,15 @@ public:
         return *this;
     }
 
-    // A data member: get and set.
+    // A data member: get and set. An array member reads as the live array.
     template <class V>
     requires(!std::is_function_v<V>) ClassBuilder& Property(const std::string& name, V T::*member) {
-        Getter(name, [member](const T& self) -> const V& { return self.*member; });
+        if constexpr (detail::kIsVector<V>) {
+            using E = typename V::value_type;
+            Getter(name, [member](Self<T> self) { return LiveArray<E>(self.ptr, (*self).*member); });
+        } else {
+            Getter(name, [member](const T& self) -> const V& { return self.*member; });
+        }
         Setter(name, [member](T& self, const V& v) { self.*member = v; });
         Describe(name, MemberKind::Property, detail::Label<V>(), true, true);
         return *this;
@@ -177,11 +196,17 @@ public:
         return *this;
     }
 
-    // A class-wide variable, read and written by scripts.
+    // A class-wide variable, read and written by scripts (an array reads as the live array).
     template <class V> ClassBuilder& StaticField(const std::string& name, V* variable) {
-        Add(
-            Registry::Slot::StaticGetter, name, [variable]() -> V { return *variable; },
-            MemberKind::StaticProperty, false);
+        if constexpr (detail::kIsVector<V>) {
+            Add(
+                Registry::Slot::StaticGetter, name, [variable] { return LiveArray(*variable); },
+                MemberKind::StaticProperty, false);
+        } else {
+            Add(
+                Registry::Slot::StaticGetter, name, [variable]() -> V { return *variable; },
+                MemberKind::StaticProperty, false);
+        }
         Add(
             Registry::Slot::StaticSetter, name, [variable](const V& v) { *variable = v; },
             MemberKind::StaticProperty, false);
@@ -283,7 +308,7 @@ template <class Sig> void Registry::Delegate(const std::string& fullName) {
     detail::HolderBase* holder = nullptr;
     Overload ov = detail::MakeOverload(holder, [](LuaRef fn) {
         if (!fn.isFunction()) {
-            throw Error("a delegate is made from a function");
+            throw ArgumentError("a delegate is made from a function");
         }
         return fn;
     });

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,7 +60,12 @@ enum class ValueKind { Vec2 = 0, Vec3, Vec4, Quat, Color, Rect, Count };
 namespace detail {
 
 [[noreturn]] void ArgError(lua_State* L, int index, const char* expected);
+// The text a script sees for an exception out of a bound member: the member's own text as it
+// stands, or for the binding's conversion errors the script position, "Class.member: " and the text.
+std::string ScriptErrorText(lua_State* L, const std::string& member, const std::exception& ex);
 std::string TypeNameAt(lua_State* L, int index);
+// "Ostrel.HexGrid[]" for an array object, else empty.
+std::string ArrayTypeName(lua_State* L, int index);
 void PushObject(lua_State* L, engine::Object* o, const std::type_info& staticType);
 void PushPlain(lua_State* L, void* p, const std::type_info& type, std::shared_ptr<void> owner);
 // Whether `dynamic` is registered as a class that derives from the registered `pushedAs`.
@@ -163,8 +169,12 @@ template <class T, class Enable = void> struct Stack;
 template <class T> struct HasOwnStack : std::false_type {};
 template <class T> struct HasOwnStack<engine::Ref<T>> : std::true_type {};
 template <class T> struct HasOwnStack<std::shared_ptr<T>> : std::true_type {};
+template <class T> struct Self;
+template <class T> struct HasOwnStack<Self<T>> : std::true_type {};
 template <class T> struct HasOwnStack<std::optional<T>> : std::true_type {};
 template <class T> struct HasOwnStack<std::vector<T>> : std::true_type {};
+template <class T> struct Array;
+template <class T> struct HasOwnStack<Array<T>> : std::true_type {};
 template <class K, class V> struct HasOwnStack<std::map<K, V>> : std::true_type {};
 template <class K, class V> struct HasOwnStack<std::unordered_map<K, V>> : std::true_type {};
 template <class... T> struct HasOwnStack<std::tuple<T...>> : std::true_type {};
@@ -281,6 +291,27 @@ template <class T> struct Stack<std::shared_ptr<T>> {
     static bool Is(lua_State* L, int index) { return Stack<T*>::Is(L, index); }
 };
 
+// A member's own object as a shared pointer that keeps it alive (a destroyed or missing object is
+// an error, as for `T&`): for getters that hand out something living inside the object.
+template <class T> struct Self {
+    std::shared_ptr<T> ptr;
+    T* operator->() const { return ptr.get(); }
+    T& operator*() const { return *ptr; }
+};
+template <class T> struct Stack<Self<T>> {
+    static Self<T> Check(lua_State* L, int index) {
+        if constexpr (detail::kIsEngineObject<T>) {
+            T* p = detail::CheckEnginePtr<T>(L, index, false);
+            std::shared_ptr<T> keep = engine::Ref<T>(p).lock();
+            return Self<T>{keep ? keep : std::shared_ptr<T>(std::shared_ptr<void>(), p)};
+        } else {
+            T* p = detail::CheckPlainPtr<T>(L, index, false);
+            return Self<T>{std::shared_ptr<T>(ToBox(L, index)->owner, p)}; // empty owner: borrowed
+        }
+    }
+    static bool Is(lua_State* L, int index) { return Stack<T>::Is(L, index); }
+};
+
 // ---- scalars ------------------------------------------------------------------------------------
 
 template <> struct Stack<bool> {
@@ -291,6 +322,20 @@ template <> struct Stack<bool> {
     static bool Check(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
     static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TBOOLEAN; }
 };
+
+namespace detail {
+// Whether a script number names a value of the integer type T once its fraction is dropped (the
+// conversion truncates toward zero). The bounds are powers of two, exact as doubles, so 2^63 is
+// refused for a 64-bit integer rather than cast with undefined result; NaN and infinities fail.
+template <class T> bool FitsInteger(lua_Number n) {
+    using L = std::numeric_limits<T>;
+    const lua_Number lo = static_cast<lua_Number>(L::lowest());
+    const lua_Number hi = std::ldexp(1.0, L::digits); // one past the largest value
+    const lua_Number t = std::trunc(n);
+    return t >= lo && t < hi;
+}
+[[noreturn]] void IntegerRangeError(lua_State* L, int index, lua_Number n, int digits, bool isSigned);
+} // namespace detail
 
 template <class T> struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static int Push(lua_State* L, T v) {
@@ -303,9 +348,8 @@ template <class T> struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !st
         if (n == 0 && !lua_isnumber(L, index)) {
             detail::ArgError(L, index, "number");
         }
-        if (!(n >= static_cast<lua_Number>(std::numeric_limits<T>::lowest()) &&
-              n <= static_cast<lua_Number>(std::numeric_limits<T>::max()))) {
-            detail::ArgError(L, index, "number in range");
+        if (!detail::FitsInteger<T>(n)) {
+            detail::IntegerRangeError(L, index, n, std::numeric_limits<T>::digits, std::is_signed_v<T>);
         }
         return static_cast<T>(n);
     }
@@ -315,8 +359,7 @@ template <class T> struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !st
             return false;
         }
         const lua_Number n = lua_tonumber(L, index);
-        return std::floor(n) == n && n >= static_cast<lua_Number>(std::numeric_limits<T>::lowest()) &&
-               n <= static_cast<lua_Number>(std::numeric_limits<T>::max());
+        return std::floor(n) == n && detail::FitsInteger<T>(n);
     }
 };
 
@@ -344,7 +387,7 @@ template <class T> struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
         if (lua_type(L, index) != LUA_TNUMBER) {
             detail::ArgError(L, index, "enumeration value");
         }
-        return static_cast<T>(static_cast<std::underlying_type_t<T>>(lua_tonumber(L, index)));
+        return static_cast<T>(Stack<std::underlying_type_t<T>>::Check(L, index));
     }
     static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER; }
 };
@@ -569,34 +612,179 @@ template <class T> struct Stack<std::optional<T>> {
     static bool Is(lua_State* L, int index) { return lua_isnil(L, index) || Stack<T>::Is(L, index); }
 };
 
-template <class T> struct Stack<std::vector<T>> {
-    static int Push(lua_State* L, const std::vector<T>& v) {
-        lua_createtable(L, static_cast<int>(v.size()), 0);
-        int i = 1;
-        for (const auto& e : v) {
-            Stack<T>::Push(L, e);
-            lua_rawseti(L, -2, i++);
+// ---- arrays -------------------------------------------------------------------------------------
+//
+// A native array (std::vector<T>) reaches the scripts as an array object indexed from 0:
+// `a[i]` reads element i, `a.Length` (or `#a`) is the element count, `a[i] = v` writes element i,
+// `a.Count` is `Length` too, for members that hand out a copy of a list as a vector,
+// `a:ToTable()` gives a Lua sequence copy (from 1) for `ipairs`. An index that is not a whole number
+// in 0 ... Length - 1 is an error naming the index and the length. Where a script passes an array,
+// a Lua sequence (entries 1 ... #t) or an array object is accepted.
+//
+// Which array a script sees:
+// - a data member bound with `ClassBuilder::Property(name, &T::member)`, and an `Array<T>` that a
+//   member returns (`LiveArray(...)`), are the live array: a write reaches the owner's element;
+// - any other std::vector a member returns, or that the host hands to a script function, is a new
+//   array that the script owns; writing it changes that copy only;
+// - assigning a whole array to a field copies the elements into the field.
+// Elements are converted on each read as any value of their type: a bound class element held by
+// value reads as a copy, an engine object or a shared record as that object.
+// Lists keep their own class (`Count`, `list[i]`, `Add`, ...); byte buffers stay Lua strings.
+
+// A live array: element storage shared with (and keeping alive) its owner.
+template <class T> struct Array {
+    std::shared_ptr<std::vector<T>> items;
+    bool writable = true;
+};
+
+// An array inside an owner that the script keeps alive while it holds the array.
+template <class T, class Owner> Array<T> LiveArray(std::shared_ptr<Owner> owner, std::vector<T>& items,
+                                                   bool writable = true) {
+    return Array<T>{std::shared_ptr<std::vector<T>>(std::move(owner), &items), writable};
+}
+// A class-wide array, which outlives every script.
+template <class T> Array<T> LiveArray(std::vector<T>& staticItems, bool writable = true) {
+    return Array<T>{std::shared_ptr<std::vector<T>>(std::shared_ptr<void>(), &staticItems), writable};
+}
+
+namespace detail {
+
+// What the array metatable needs of one element type.
+struct ArrayOps {
+    const std::type_info* element;
+    const char* (*elementName)(lua_State* L);
+    size_t (*length)(const void* items);
+    void (*read)(lua_State* L, const void* items, size_t i);                 // pushes element i
+    void (*write)(lua_State* L, void* items, size_t i, int valueIndex);      // may throw
+};
+
+struct ArrayBox {
+    static constexpr uint64_t kMagic = 0x766b746141727221ull;
+    uint64_t magic = kMagic;
+    const ArrayOps* ops = nullptr;
+    void* items = nullptr; // std::vector<element>*
+    std::shared_ptr<void> keep;
+    bool writable = true;
+};
+
+void PushArrayBox(lua_State* L, const ArrayOps* ops, void* items, std::shared_ptr<void> keep, bool writable);
+// The array object at `index`, or nullptr when the value is not one.
+ArrayBox* ToArrayBox(lua_State* L, int index);
+
+template <class T> struct ElementName {
+    static const char* Get(lua_State* L) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return "bool";
+        } else if constexpr (std::is_integral_v<T>) {
+            return "int";
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return "number";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return "string";
+        } else if constexpr (requires { Stack<T>::kName; }) {
+            return Stack<T>::kName;
+        } else {
+            return ClassNameOf(L, typeid(T));
         }
-        return 1;
     }
-    static std::vector<T> Check(lua_State* L, int index) {
-        if (lua_type(L, index) != LUA_TTABLE) {
-            detail::ArgError(L, index, "table");
+};
+template <class T> struct ElementName<T*> : ElementName<T> {};
+template <class T> struct ElementName<std::shared_ptr<T>> : ElementName<T> {};
+template <class T> struct ElementName<engine::Ref<T>> : ElementName<T> {};
+template <> struct ElementName<LuaRef> {
+    static const char* Get(lua_State*) { return "any"; }
+};
+
+template <class T> const ArrayOps* OpsFor() {
+    static const ArrayOps ops{
+        &typeid(T),
+        &ElementName<T>::Get,
+        [](const void* items) { return static_cast<const std::vector<T>*>(items)->size(); },
+        [](lua_State* L, const void* items, size_t i) {
+            const auto& v = *static_cast<const std::vector<T>*>(items);
+            if constexpr (std::is_same_v<T, bool>) {
+                Stack<bool>::Push(L, static_cast<bool>(v[i]));
+            } else {
+                Stack<T>::Push(L, v[i]);
+            }
+        },
+        [](lua_State* L, void* items, size_t i, int valueIndex) {
+            (*static_cast<std::vector<T>*>(items))[i] = Stack<T>::Check(L, valueIndex);
+        }};
+    return &ops;
+}
+
+// The elements of a Lua sequence or of any array object, converted one by one.
+template <class T> std::vector<T> ArrayElements(lua_State* L, int index) {
+    if (index < 0) {
+        index = lua_gettop(L) + index + 1;
+    }
+    std::vector<T> out;
+    if (ArrayBox* a = ToArrayBox(L, index)) {
+        if (a->ops == OpsFor<T>()) {
+            return *static_cast<const std::vector<T>*>(a->items);
         }
-        if (index < 0) {
-            index = lua_gettop(L) + index + 1;
-        }
-        std::vector<T> out;
-        const int n = static_cast<int>(lua_objlen(L, index));
-        out.reserve(static_cast<size_t>(n));
-        for (int i = 1; i <= n; ++i) {
-            lua_rawgeti(L, index, i);
+        const size_t n = a->ops->length(a->items);
+        out.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            a->ops->read(L, a->items, i);
             out.push_back(Stack<T>::Check(L, -1));
             lua_pop(L, 1);
         }
         return out;
     }
-    static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TTABLE; }
+    if (lua_type(L, index) != LUA_TTABLE) {
+        ArgError(L, index, "array or table");
+    }
+    const size_t n = lua_objlen(L, index);
+    out.reserve(n);
+    for (size_t i = 1; i <= n; ++i) {
+        lua_rawgeti(L, index, static_cast<int>(i));
+        out.push_back(Stack<T>::Check(L, -1));
+        lua_pop(L, 1);
+    }
+    return out;
+}
+
+template <class T> inline constexpr bool kIsVector = false;
+template <class T, class A> inline constexpr bool kIsVector<std::vector<T, A>> = true;
+
+inline bool IsArrayOrTable(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TTABLE || ToArrayBox(L, index) != nullptr;
+}
+
+} // namespace detail
+
+template <class T> struct Stack<Array<T>> {
+    static int Push(lua_State* L, const Array<T>& a) {
+        if (!a.items) {
+            lua_pushnil(L);
+            return 1;
+        }
+        detail::PushArrayBox(L, detail::OpsFor<T>(), a.items.get(), a.items, a.writable);
+        return 1;
+    }
+    // An array object of this element type is passed as itself, so the member sees and changes
+    // the script's array; a Lua sequence or another array arrives as a new array.
+    static Array<T> Check(lua_State* L, int index) {
+        if (detail::ArrayBox* a = detail::ToArrayBox(L, index); a && a->ops == detail::OpsFor<T>()) {
+            return Array<T>{std::shared_ptr<std::vector<T>>(a->keep, static_cast<std::vector<T>*>(a->items)),
+                            a->writable};
+        }
+        return Array<T>{std::make_shared<std::vector<T>>(detail::ArrayElements<T>(L, index)), true};
+    }
+    static bool Is(lua_State* L, int index) { return detail::IsArrayOrTable(L, index); }
+};
+
+template <class T> struct Stack<std::vector<T>> {
+    static int Push(lua_State* L, const std::vector<T>& v) {
+        return Stack<Array<T>>::Push(L, Array<T>{std::make_shared<std::vector<T>>(v), true});
+    }
+    static int Push(lua_State* L, std::vector<T>&& v) {
+        return Stack<Array<T>>::Push(L, Array<T>{std::make_shared<std::vector<T>>(std::move(v)), true});
+    }
+    static std::vector<T> Check(lua_State* L, int index) { return detail::ArrayElements<T>(L, index); }
+    static bool Is(lua_State* L, int index) { return detail::IsArrayOrTable(L, index); }
 };
 
 template <class M> struct MapStack {

@@ -58,26 +58,34 @@ void HexTerrain::SetAlphamaps(int x, int y, const Alphamap& map) {
             }
         }
     }
-    FlushAlphamap();
+    if (flushedOnce_) {
+        Flush(x, y, map.width(), map.height());
+    } else {
+        FlushAlphamap();
+    }
 }
 
 void HexTerrain::FlushAlphamap() {
+    Flush(0, 0, alphamapWidth, alphamapHeight);
+}
+
+void HexTerrain::Flush(int x0, int y0, int w, int h) {
     if (alphamap.empty() || !controlTex) {
         return;
     }
-    const int w = alphamapWidth;
-    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(alphamapHeight);
+    const size_t n = static_cast<size_t>(alphamapWidth) * static_cast<size_t>(alphamapHeight);
     pixels.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const int x = static_cast<int>(i % static_cast<size_t>(w));
-        const int y = static_cast<int>(i / static_cast<size_t>(w));
-        const engine::Color c(alphamap.at(x, y, 0), alphamap.at(x, y, 1), alphamap.at(x, y, 2),
-                              alphamap.at(x, y, 3));
-        // The texture already holds every texel that did not change since the last upload.
-        if (!flushedOnce_ || !(c.r == pixels[i].r && c.g == pixels[i].g && c.b == pixels[i].b &&
-                               c.a == pixels[i].a)) {
-            pixels[i] = c;
-            controlTex->SetPixel(x, y, c);
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(alphamapWidth) + static_cast<size_t>(x);
+            const engine::Color c(alphamap.at(x, y, 0), alphamap.at(x, y, 1), alphamap.at(x, y, 2),
+                                  alphamap.at(x, y, 3));
+            // The texture already holds every texel that did not change since the last upload.
+            if (!flushedOnce_ || !(c.r == pixels[i].r && c.g == pixels[i].g && c.b == pixels[i].b &&
+                                   c.a == pixels[i].a)) {
+                pixels[i] = c;
+                controlTex->SetPixel(x, y, c);
+            }
         }
     }
     flushedOnce_ = true;

@@ -29,7 +29,8 @@ public:
     bool hasWeights() const { return !alphamap.empty(); }
     // Throws std::out_of_range for a block outside the weights.
     Alphamap GetAlphamaps(int x, int y, int width, int height) const;
-    // Writes the block and uploads the texture.
+    // Writes the block and uploads the texture. Only the block can have changed since the last
+    // upload, so only it is copied; code that writes `alphamap` directly calls FlushAlphamap.
     void SetAlphamaps(int x, int y, const Alphamap& map);
     // Copies the weights into the control texture and uploads it (only changed texels are written).
     void FlushAlphamap() override;
@@ -39,6 +40,7 @@ public:
 
 private:
     void CheckBlock(int x, int y, int w, int h) const;
+    void Flush(int x0, int y0, int w, int h);
     bool flushedOnce_ = false;
 };
 

@@ -39,6 +39,15 @@ const std::vector<std::vector<HexDir>>& HexTerrainChunk::corner() {
 
 void HexTerrainChunk::Awake() {
     meshCollider = GetComponent<engine::MeshCollider>();
+    // A loaded chunk (stored disabled, so it may never start) reads its mesh and its filter's as
+    // two copies; the one shown is the one rebuilds replace and the weld writes to.
+    auto* f = GetComponent<engine::MeshFilter>();
+    if (f && f->sharedMesh()) {
+        hexMesh = f->sharedMesh();
+    }
+    if (engine::MeshCollider* c = meshCollider.get(); c && hexMesh) {
+        c->setSharedMesh(hexMesh);
+    }
 }
 
 void HexTerrainChunk::Start() {
@@ -52,10 +61,9 @@ void HexTerrainChunk::Start() {
         bound = engine::Rect(x0, z0, b.x + r - x0, b.z + HexConfig::or_ - z0);
     }
     RefreshMaterial();
-    if (engine::MeshCollider* c = meshCollider.get()) {
-        if (auto* f = GetComponent<engine::MeshFilter>()) {
-            c->setSharedMesh(f->sharedMesh());
-        }
+    auto* f = GetComponent<engine::MeshFilter>();
+    if (engine::MeshCollider* c = meshCollider.get(); c && f) {
+        c->setSharedMesh(f->sharedMesh());
     }
 }
 

@@ -66,7 +66,10 @@ void HexWater::ResizeWater(engine::Rect rect) {
         if (!parent) {
             return;
         }
-        const engine::Bounds mine = own->bounds();
+        // Neighbouring cells' rectangles meet edge to edge; in float arithmetic "touching" needs a
+        // little slack, or adjacent planes would stay apart by rounding alone.
+        engine::Bounds mine = own->bounds();
+        mine.extents += engine::Vec3(1e-3f, 1e-3f, 1e-3f);
         std::vector<HexWater*> touching;
         for (engine::Transform* sib : parent->children()) {
             if (sib == t) {

@@ -68,7 +68,6 @@ void MountainModel::RefreshMaterial() {
 void MountainModel::Visit(engine::FieldVisitor& v) {
     v.Field("grids", grids);
     v.Field("count", count);
-    v.Field("terrainMaterial", terrainMaterial);
     v.Field("map", map);
 }
 

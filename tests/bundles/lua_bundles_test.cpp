@@ -91,7 +91,8 @@ TEST_F(LuaBundles, SynchronousLoadsGiveAssetsOrNil) {
         // A texture asset also loads as a sprite of the whole texture; a text does not.
         {"return mgr:LoadAbSprite('textures', 'hero').texture.width", "2"},
         {"return mgr:LoadAbSprite('lang', 'en') == nil", "true"},
-        {"local n = mgr:GetAllAbAssetNames('lang'); table.sort(n); return table.concat(n, ',')", "en,zh_cn"},
+        {"local n = mgr:GetAllAbAssetNames('lang'):ToTable(); table.sort(n); return table.concat(n, ',')",
+         "en,zh_cn"},
         {"return mgr:GetAllAbAssetNames('missing') == nil", "true"},
     };
     for (const Case& c : cases) {
@@ -135,7 +136,7 @@ TEST_F(LuaBundles, SynchronousTemplateLoadsCallTheFunctionOnceAndRelease) {
     EXPECT_EQ(Eval("return args.n"), "3");
     EXPECT_EQ(Eval("return args[1].name .. tostring(args[2]) .. args[3].name"), "HeronilHero");
     // No function: the list only.
-    EXPECT_EQ(Eval("return mgr:LoadAbPrefabSync('Hero', nil)[1].name"), "Hero");
+    EXPECT_EQ(Eval("return mgr:LoadAbPrefabSync('Hero', nil)[0].name"), "Hero");
     // A bundle that cannot be loaded raises when a function was given, and the function never runs.
     EXPECT_EQ(Eval(R"(
         local called = false
@@ -191,7 +192,7 @@ TEST_F(LuaBundles, RequestWithATableReceivesItAndOneArrayThreaded) {
             self.hits = self.hits + 1
             self.nargs = select('#', ...)
             self.count = #objs
-            self.text = objs[1].text
+            self.text = objs[0].text
         end
         plain = {n = -1}
         function plainLoaded(...) plain.n = select('#', ...); plain.first = (...).text end
@@ -327,7 +328,7 @@ TEST_F(LuaBundles, BuiltInResourcesTextsAndFolders) {
          "true"},
         {"return mgr:LoadText('notes/readme.txt')", "hello"},
         {"return mgr:LoadText('../secret')", ""},
-        {"local f = mgr:GetFilesBy(...); return #f == 1 and f[1]:sub(-10) == 'readme.txt'", "true"},
+        {"local f = mgr:GetFilesBy(...); return #f == 1 and f[0]:sub(-10) == 'readme.txt'", "true"},
         {"mgr:UnloadPrefab('Hero'); mgr:UnloadUnusedAssets(); return true", "true"},
     };
     for (const Case& c : cases) {

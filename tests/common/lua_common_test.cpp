@@ -118,7 +118,8 @@ TEST_F(LuaCommonTest, UtilSavesTexturesToTheGivenPaths) {
     } catch (const std::exception& e) {
         err = e.what();
     }
-    EXPECT_NE(err.find("Ostrel.Util.SaveTexture"), std::string::npos) << err;
+    // The member's own text, as it raised it.
+    EXPECT_EQ(err.rfind("Util.SaveTexture: cannot write ", 0), 0u) << err;
 }
 
 TEST_F(LuaCommonTest, UtilScreenHelpersTakeEngineObjects) {
@@ -169,19 +170,23 @@ TEST_F(LuaCommonTest, UtilRaycastGivesTheFlagAndARecord) {
 
 TEST_F(LuaCommonTest, UtilFailuresAreClearScriptErrors) {
     const Case cases[] = {
-        {"Ostrel.Util.Raycast()", "Ostrel.Util.Raycast: "}, // no main camera
-        {"Ostrel.Util.CommonRoateFromDir(nil, 1)", "Ostrel.Util.CommonRoateFromDir: "},
-        {"Ostrel.Util.CommonRoateFromDir(GameObject('G').transform, 1)", "bad argument #1"},
-        {"Ostrel.Util.GetScreenPosition(nil, nil)", "Ostrel.Util.GetScreenPosition: "},
-        {"Ostrel.Util.GetScreenRect(GameObject('G').transform, nil)", "bad argument #1"},
-        {"Ostrel.Util.ReadFile('main.lua')", "Ostrel.Util.ReadFile: "}, // no Lua manager
-        {"Ostrel.Util.SaveTexture(nil, 'x.png')", "Ostrel.Util.SaveTexture: "},
-        {"Ostrel.Util.EncryptDES({}, 'abcdefgh')", "bad argument #1"},
+        // The members' own texts reach the script as they stand...
+        {"Ostrel.Util.Raycast()", "Util.Raycast: there is no main camera"},
+        {"Ostrel.Util.CommonRoateFromDir(nil, 1)", "Util.CommonRoateFromDir: the object is missing"},
+        {"Ostrel.Util.GetScreenPosition(nil, nil)", "Util.GetScreenPosition: the object is missing"},
+        {"Ostrel.Util.ReadFile('main.lua')", "Util.ReadFile: there is no Lua manager"},
+        {"Ostrel.Util.SaveTexture(nil, 'x.png')", "Util.SaveTexture: "},
+        // ...while the binding's own conversion errors say where and for which member.
+        {"Ostrel.Util.CommonRoateFromDir(GameObject('G').transform, 1)",
+         "chunk:1: Ostrel.Util.CommonRoateFromDir: bad argument #1"},
+        {"Ostrel.Util.GetScreenRect(GameObject('G').transform, nil)",
+         "chunk:1: Ostrel.Util.GetScreenRect: bad argument #1"},
+        {"Ostrel.Util.EncryptDES({}, 'abcdefgh')", "chunk:1: Ostrel.Util.EncryptDES: bad argument #1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chunk);
         const std::string err = ErrorOf(c.chunk);
-        EXPECT_NE(err.find(c.want), std::string::npos) << err;
+        EXPECT_EQ(err.rfind(c.want, 0), 0u) << err;
     }
 }
 
@@ -202,8 +207,8 @@ TEST_F(LuaCommonTest, DestroyCallbacksTakeScriptFunctions) {
         // Entries read back are the same actions: callable, removable, and kept through a write.
         {"local dc = GameObject('D'):AddComponent(DestroyCallback) local log = {} "
          "local function f() log[#log + 1] = 'f' end local function h() log[#log + 1] = 'h' end "
-         "dc.OnDestoryCBs = {f, h, f} local cbs = dc.OnDestoryCBs cbs[2]() "
-         "dc:RemoveDestroyCallback(cbs[2]) dc.OnDestoryCBs = dc.OnDestoryCBs dc:RemoveDestroyCallback(f) "
+         "dc.OnDestoryCBs = {f, h, f} local cbs = dc.OnDestoryCBs cbs[1]() "
+         "dc:RemoveDestroyCallback(cbs[1]) dc.OnDestoryCBs = dc.OnDestoryCBs dc:RemoveDestroyCallback(f) "
          "local left = #dc.OnDestoryCBs dc:OnDestroy() return left .. ':' .. table.concat(log, ',')",
          "1:h,f"},
         // A failing function is skipped and the rest still run; called directly it raises.
@@ -211,7 +216,7 @@ TEST_F(LuaCommonTest, DestroyCallbacksTakeScriptFunctions) {
          "dc:AddDestroyCallback(function() log[#log + 1] = 1 end) "
          "dc:AddDestroyCallback(function() error('boom') end) "
          "dc:AddDestroyCallback(function() log[#log + 1] = 3 end) "
-         "local ok, err = pcall(dc.OnDestoryCBs[2]) dc:OnDestroy() "
+         "local ok, err = pcall(dc.OnDestoryCBs[1]) dc:OnDestroy() "
          "return table.concat(log, ',') .. ':' .. tostring(ok) .. ':' .. tostring(err:find('boom') ~= nil)",
          "1,3:false:true"},
         // Changing the list while it runs ends the walk with an error and keeps the list.
@@ -246,8 +251,8 @@ TEST_F(LuaCommonTest, DestroyCallbacksMixHostAndScriptActions) {
     const DestroyCallback::Action host([&] { ++hostRuns; });
     dc->AddDestroyCallback(host);
     // The script sees the host's action, runs it, and removes it by the value it read.
-    EXPECT_EQ(Call("return function(dc) local cbs = dc.OnDestoryCBs cbs[1]() "
-                   "dc:RemoveDestroyCallback(cbs[1]) "
+    EXPECT_EQ(Call("return function(dc) local cbs = dc.OnDestoryCBs cbs[0]() "
+                   "dc:RemoveDestroyCallback(cbs[0]) "
                    "scriptFn = function() end dc:AddDestroyCallback(scriptFn) return #dc.OnDestoryCBs end",
                    dc),
               "1");

@@ -112,7 +112,7 @@ TEST_F(LuaHexmapTest, HexConfigStaticsAreWritableAndReadByLaterConversions) {
          "0.0000"},
         {"return tostring(Ostrel.HexConfig.GetCorner(3).z)", "-10"},
         {"return tostring(#Ostrel.HexConfig.corners)", "7"},
-        {"return string.format('%.3f', Ostrel.HexConfig.teamColors[2].r)", "0.831"},
+        {"return string.format('%.3f', Ostrel.HexConfig.teamColors[1].r)", "0.831"},
     });
     EXPECT_FLOAT_EQ(HexConfig::offsetX(), 0.0f);
     EXPECT_NE(ErrorOf("Ostrel.HexConfig.GetSecondHighLandCorner(6)"), "");

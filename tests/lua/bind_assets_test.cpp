@@ -95,8 +95,9 @@ TEST_F(BindAssetsTest, PhysicsRaycastFromLua) {
         {"return (Physics.Raycast(ray, 14.5))", "true"},
         {"box.layer = 8 local ok, hit = Physics.Raycast(ray, 100, 1) return hit.gameObject.name", "Far"},
         {"return Physics.Raycast(Vector3(0, 0, -10), Vector3(0, 0, 1), 100, 256)", "true"},
-        {"box.layer = 0 local all = Physics.RaycastAll(ray) return #all .. all[1].gameObject.name .. "
-         "all[2].gameObject.name",
+        // An array of hits, indexed from 0.
+        {"box.layer = 0 local all = Physics.RaycastAll(ray) return all.Length .. all[0].gameObject.name .. "
+         "all[1].gameObject.name",
          "2BoxFar"},
         {"local ok, hit = collider:Raycast(ray, 100) return tostring(ok) .. hit.distance", "true14"},
         {"collider.enabled = false local ok, hit = Physics.Raycast(ray) collider.enabled = true "

@@ -332,7 +332,10 @@ TEST_F(LuaNet, ByteBufferHostileCountsRaiseClearErrors) {
                                      " end) return tostring(ok) .. ' ' .. e");
         EXPECT_EQ(out.rfind("false ", 0), 0u) << c.chunk << " -> " << out;
         EXPECT_NE(out.find(c.fragment), std::string::npos) << c.chunk << " -> " << out;
-        EXPECT_NE(out.find("Brimwork.ByteBuffer"), std::string::npos) << c.chunk << " -> " << out;
+        // The buffer's own failures reach the script as raised; only a value the binding cannot
+        // convert is reported with the member's full name.
+        const bool conversion = std::string(c.fragment) == "number";
+        EXPECT_EQ(out.find("Brimwork.ByteBuffer.") != std::string::npos, conversion) << c.chunk << " -> " << out;
     }
     // A failed read takes nothing: the bytes are still there for a read that fits.
     EXPECT_EQ(Eval("local b = Brimwork.ByteBuffer('\\1\\0\\0') pcall(b.ReadInt, b) return b:ReadShort()"),

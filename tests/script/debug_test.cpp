@@ -92,7 +92,7 @@ TEST_F(DebugToolTest, ObjectListsItsDeclaredPropertiesThenItsFields) {
         EXPECT_EQ(e->value.valid(), c.hasValue);
     }
 
-    EXPECT_EQ(Eval("local l = LuaDebugTool.getUserDataInfo(probe) return #l .. l[1].name .. l[5].valueStr"),
+    EXPECT_EQ(Eval("local l = LuaDebugTool.getUserDataInfo(probe) return l.Count .. l[0].name .. l[4].valueStr"),
               "5countNull");
     EXPECT_EQ(Eval("return #LuaDebugTool.convertLuaValueInfos(LuaDebugTool.SearchDataInfo(probe))"), "5");
     EXPECT_EQ(Eval("return LuaDebugTool.getCSharpValue(probe, 'count')"), "3");
@@ -100,7 +100,7 @@ TEST_F(DebugToolTest, ObjectListsItsDeclaredPropertiesThenItsFields) {
     EXPECT_EQ(Eval("return tostring(LuaDebugTool.getCSharpValue(probe, 'absent'))"), "nil");
     // A member that is an object can be descended into.
     EXPECT_EQ(Eval("local l = LuaDebugTool.getUserDataInfo(Brimwork.LuaHelper.GetType('Test.Probe')) "
-                   "for _, v in ipairs(l) do if v.name == 'FullName' then return v.valueStr end end"),
+                   "for i = 0, l.Count - 1 do if l[i].name == 'FullName' then return l[i].valueStr end end"),
               "Test.Probe");
 }
 
@@ -133,7 +133,7 @@ TEST_F(DebugToolTest, TheSigningSecretIsNeverListed) {
         EXPECT_EQ(v.luaValueInfo.valueStr.find(kSecret), std::string::npos) << k;
     }
     EXPECT_EQ(Eval("return tostring(LuaDebugTool.getCSharpValue(settings, 'mobileSyncSecret'))"), "nil");
-    EXPECT_EQ(Eval("local s = '' for _, v in ipairs(LuaDebugTool.getUserDataInfo(settings)) do "
+    EXPECT_EQ(Eval("local s = '' for _, v in ipairs(LuaDebugTool.getUserDataInfo(settings):ToTable()) do "
                    "s = s .. v.name .. '=' .. v.valueStr .. ';' end return s:find('" +
                    std::string(kSecret) + "') and 'leaked' or 'clean'"),
               "clean");

@@ -125,19 +125,20 @@ TEST_F(LuaManagerTest, MissingFilesAndFunctions) {
     EXPECT_EQ((*viaState)[0].ToNumber(), 2);
 
     // From the scripts, both forms; a missing function is nil.
-    EXPECT_EQ(Eval("local m = Brimwork.Util.CallMethod('Game', 'Add', 4, 5) return m[1]"), "9");
+    EXPECT_EQ(Eval("local m = Brimwork.Util.CallMethod('Game', 'Add', 4, 5) return m[0]"), "9");
     EXPECT_EQ(Eval("return tostring(Brimwork.Util.CallMethod('Game', 'Gone'))"), "nil");
     EXPECT_EQ(Eval("return tostring(Brimwork.Util.GetMethod('Game', 'Gone'))"), "nil");
     EXPECT_EQ(Eval("return Brimwork.Util.GetMethod('Game', 'Add')(7, 8)"), "15");
 
     // The host's own members, as the scripts see them on the "GameManager" object.
     Eval("host = GameObject.Find('GameManager'):GetComponent('Brimwork.LuaManager')");
-    EXPECT_EQ(Eval("return host:CallFunction('Game.Add', 1, 2)[1]"), "3");
-    EXPECT_EQ(Eval("return host:CallFunction(host:GetLuaState(), 'Game.Add', 2, 2)[1]"), "4");
+    EXPECT_EQ(Eval("return host:CallFunction('Game.Add', 1, 2)[0]"), "3");
+    EXPECT_EQ(Eval("return host:CallFunction(host:GetLuaState(), 'Game.Add', 2, 2)[0]"), "4");
     EXPECT_EQ(Eval("return tostring(host:CallFunction('Game.Nope'))"), "nil");
     EXPECT_EQ(Eval("return tostring(host:ReadFile('Logic/Nope'))"), "nil");
     EXPECT_EQ(Eval("return #host:ReadFile('Logic/Game') > 0 and 'read' or 'empty'"), "read");
-    EXPECT_EQ(Eval("host:LuaGC() return type(host:DoFile('Logic/Game'))"), "table");
+    // The chunk's results, as an array.
+    EXPECT_EQ(Eval("host:LuaGC() return tostring(host:DoFile('Logic/Game').Length)"), "1");
 }
 
 TEST_F(LuaManagerTest, ReadFileFallsBackToTheLastPathComponent) {

@@ -34,6 +34,7 @@
 #include "terrain/HexTerrainChunk.h"
 #include "terrain/HexWater.h"
 #include "terrain/MountainConfig.h"
+#include "terrain/MountainModel.h"
 #include "terrain/TerrainHexMap.h"
 #include "terrain/TerrainTypes.h"
 

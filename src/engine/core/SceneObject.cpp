@@ -1,8 +1,10 @@
 #include "engine/core/SceneObject.h"
 
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -60,6 +62,14 @@ Transform* SceneObject::ReplaceTransform(std::shared_ptr<Transform> t) {
     transform_->MarkDirty();
     transform_->OnAttached();
     return transform_;
+}
+
+void SceneObject::setLayer(int layer) {
+    if (!Layers::Valid(layer)) {
+        throw std::out_of_range("layer " + std::to_string(layer) + " is outside 0 to " +
+                                std::to_string(Layers::kCount - 1));
+    }
+    layer_ = layer;
 }
 
 bool SceneObject::activeInHierarchy() const {

@@ -6,6 +6,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/bundle/AssetDecoders.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
@@ -62,6 +63,43 @@ int IntIn(const Json& j, const char* key, int lo, int hi, int fallback) {
     return static_cast<int>(it->get<int64_t>());
 }
 
+// A saved map embeds its control and fog textures once per material that draws with them; the
+// image is encoded once per content and reused for the others.
+struct EncodedImage {
+    uint64_t hash = 0;
+    int width = 0, height = 0;
+    std::string png;
+};
+
+uint64_t ContentHash(const Texture2D& t) {
+    uint64_t h = 1469598103934665603ull;
+    for (const Color32& c : t.GetPixels32()) {
+        for (uint8_t b : {c.r, c.g, c.b, c.a}) {
+            h = (h ^ b) * 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+const std::string& EncodedPng(const Texture2D& t) {
+    static std::vector<EncodedImage>* cache = [] {
+        auto* c = new std::vector<EncodedImage>();
+        Engine::AddResetHook([c] { c->clear(); });
+        return c;
+    }();
+    const uint64_t h = ContentHash(t);
+    for (const EncodedImage& e : *cache) {
+        if (e.hash == h && e.width == t.width() && e.height == t.height()) {
+            return e.png;
+        }
+    }
+    if (cache->size() >= 8) {
+        cache->erase(cache->begin());
+    }
+    cache->push_back({h, t.width(), t.height(), Base64(t.EncodeToPNG())});
+    return cache->back().png;
+}
+
 Json SaveTexture(const Texture2D& t) {
     Json j = Json::object();
     j["name"] = t.name();
@@ -72,7 +110,7 @@ Json SaveTexture(const Texture2D& t) {
     j["filter"] = static_cast<int>(t.filterMode());
     j["wrapU"] = static_cast<int>(t.wrapModeU());
     j["wrapV"] = static_cast<int>(t.wrapModeV());
-    j["png"] = Base64(t.EncodeToPNG());
+    j["png"] = EncodedPng(t);
     return j;
 }
 

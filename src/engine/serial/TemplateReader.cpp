@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/serial/ComponentTypes.h"
 #include "engine/serial/JsonReader.h"
@@ -42,7 +43,8 @@ void CheckObject(const Json& j, const std::string& source, const std::string& pa
     kind("id", (m = Member(j, "id")) && m->is_number_integer(), "an integer");
     kind("name", (m = Member(j, "name")) && m->is_string(), "a text");
     kind("tag", (m = Member(j, "tag")) && m->is_string(), "a text");
-    kind("layer", (m = Member(j, "layer")) && m->is_number_integer(), "an integer");
+    kind("layer", (m = Member(j, "layer")) && m->is_number_integer() && Layers::Valid(m->get<long long>()),
+         "a layer number from 0 to 31");
     kind("active", (m = Member(j, "active")) && m->is_boolean(), "a flag");
     kind("transform", (m = Member(j, "transform")) && m->is_object(), "an object");
     kind("components", (m = Member(j, "components")) && m->is_array(), "a list");
