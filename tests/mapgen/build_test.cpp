@@ -232,6 +232,17 @@ TEST_F(DemoBuildTest, DemoBuildsTheSameTwiceAndLoadsWhilePlayingAsBuilt) {
         red += c.r > 0.5f ? 1 : 0;
     }
     EXPECT_EQ(red, 4 * passable);
+
+    // An elevation edit while playing places pieces from the table of "config": raising a flat
+    // cell puts the piece of the 223 trio unturned on its north corner.
+    Ostrel::HexGrid* raised = map->GetGridFromOffsetCoord(engine::Vec2(10, 10));
+    ASSERT_TRUE(raised);
+    raised->setElevation(1);
+    const Ostrel::HexCoord key(raised->m_Coord.x(), raised->m_Coord.z() + 1);
+    ASSERT_TRUE(map->cliffMeshs->ContainsKey(key));
+    const auto& piece = map->cliffMeshs->Get(key);
+    ASSERT_TRUE(piece && piece->gameObject);
+    EXPECT_EQ(piece->gameObject->name(), "cliff_223-000");
     engine::Engine::DestroyImmediate(parent->sceneObject());
 }
 

@@ -1,9 +1,8 @@
 #include "KitFiles.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
+#include "content/AtomicFile.h"
 
 namespace mapgen {
 
@@ -11,30 +10,22 @@ void KitFiles::Write(const std::filesystem::path& relative, const std::string& b
     const std::filesystem::path path = root_ / relative;
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    const std::filesystem::path tmp = path.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(tmp, ec);
-            throw std::runtime_error("cannot write " + tmp.string());
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        throw std::runtime_error("cannot move " + tmp.string() + " into place");
+    std::string error;
+    if (!Brimwork::AtomicFile::Write(path.string(), bytes, &error)) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + error);
     }
     written_.push_back(relative.generic_string());
 }
 
 void KitFiles::Copy(const std::filesystem::path& fromRelative, const std::filesystem::path& toRelative) {
-    std::ifstream in(root_ / fromRelative, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + (root_ / fromRelative).string());
+    const std::filesystem::path to = root_ / toRelative;
+    std::error_code ec;
+    std::filesystem::create_directories(to.parent_path(), ec);
+    std::string error;
+    if (!Brimwork::AtomicFile::Copy((root_ / fromRelative).string(), to.string(), &error)) {
+        throw std::runtime_error("cannot copy " + (root_ / fromRelative).string() + ": " + error);
     }
-    Write(toRelative, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    written_.push_back(toRelative.generic_string());
 }
 
 } // namespace mapgen
