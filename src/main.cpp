@@ -3,10 +3,13 @@
 // scripts. Headless: frames are stepped from the real clock at the target frame rate.
 #include <CLI/CLI.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/AppFacade.h"
@@ -18,9 +21,12 @@
 #include "bundles/lua_bundles.h"
 #include "common/lua_common.h"
 #include "content/AppConst.h"
+#include "content/StartupStop.h"
 #include "content/lua_content.h"
 #include "engine/bundle/AssetTypeFilter.h"
 #include "engine/bundle/Resources.h"
+#include "engine/console/ConsoleReader.h"
+#include "engine/console/DevConsole.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -31,6 +37,7 @@
 
 #include "lua/EngineBindings.h"
 #include "lua/Registry.h"
+#include "net/CMD_Send.h"
 #include "net/lua_net.h"
 #include "platform/SDKManager.h"
 #include "platform/lua_platform.h"
@@ -42,6 +49,24 @@
 #include "terrain/TerrainTypes.h"
 
 namespace {
+
+// The exit status of a run whose start-up stopped before the scripts took over.
+constexpr int kStartupStopped = 3;
+
+// Set once the content is ready ("UpdateComplete").
+std::atomic<bool> g_startupComplete{false};
+// The status the run ends with, once something decided it.
+std::atomic<int> g_exitStatus{0};
+
+// One line on standard error naming what stopped the start-up and why; the run then ends with its
+// own status.
+void StopWith(const Brimwork::StartupStop::Reason& reason) {
+    if (g_exitStatus.exchange(kStartupStopped) == 0) {
+        std::fprintf(stderr, "vkta: start-up stopped: %s\n", Brimwork::StartupStop::Line(reason).c_str());
+        std::fflush(stderr);
+    }
+    engine::Application::Quit();
+}
 
 // Every folder's script-visible surface, in registration order: a class's base comes before it
 // (the engine's classes first). Called explicitly: a self-registering static would be dropped by
@@ -69,6 +94,7 @@ public:
         }
         std::lock_guard<std::mutex> lock(mutex_);
         if (m.Name() == "UpdateComplete") {
+            g_startupComplete = true;
             std::printf("vkta: start-up complete\n");
         } else if (text != last_) {
             std::printf("vkta: %s\n", text.c_str());
@@ -96,8 +122,8 @@ public:
         for (auto* u : engine::Engine::Get().FindObjectsOfType<UnpackageConfirm>()) {
             if (++answered_ > 3) {
                 // A dialog that keeps coming back would loop for ever: give up as a user would.
-                std::fprintf(stderr, "vkta: the start-up keeps failing; quitting\n");
-                engine::Application::Quit();
+                StopWith(Brimwork::StartupStop::Get().value_or(Brimwork::StartupStop::Reason{
+                    "the start-up keeps failing", u->textLabel ? u->textLabel->text() : "", false}));
                 return;
             }
             std::printf("vkta: confirm \"%s\"\n", u->textLabel ? u->textLabel->text().c_str() : "");
@@ -107,6 +133,29 @@ public:
 
 private:
     int answered_ = 0;
+};
+
+// Ends the run as soon as the start-up cannot go on (the dialog stays as a player would see it).
+class StopWatch : public engine::Behaviour {
+public:
+    std::string typeName() const override { return "StopWatch"; }
+    void Update() override {
+        if (!g_startupComplete && Brimwork::StartupStop::IsFinal()) {
+            StopWith(*Brimwork::StartupStop::Get());
+        }
+    }
+};
+
+// --console: the lines typed on standard input run as console commands, on the main thread.
+class ConsolePump : public engine::Behaviour {
+public:
+    std::string typeName() const override { return "ConsolePump"; }
+    void Awake() override { reader_ = std::make_unique<engine::ConsoleReader>(STDIN_FILENO); }
+    void Update() override { reader_->RunPending(); }
+    void OnDestroy() override { reader_.reset(); }
+
+private:
+    std::unique_ptr<engine::ConsoleReader> reader_;
 };
 
 bool ParsePlatform(const std::string& name, engine::Platform& out) {
@@ -138,6 +187,7 @@ int main(int argc, char** argv) {
     int64_t frames = -1;
     double seconds = -1;
     bool yes = false;
+    bool console = false;
     cli.add_option("--package", package, "package content: a folder, or an APK-like zip (read as on Android)");
     cli.add_option("--data-dir", dataDir, "persistent data path (the data folder is DIR/vkta/)");
     cli.add_option("--update-url", updateUrl, "base address of the update server");
@@ -147,6 +197,7 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "stop after this many frames");
     cli.add_option("--seconds", seconds, "stop after this many seconds");
     cli.add_flag("--yes", yes, "answer the start-up dialogs with confirm");
+    cli.add_flag("--console", console, "run the lines typed on standard input as developer console commands");
     cli.add_option("--log", logFile, "also write the log to this file");
     CLI11_PARSE(cli, argc, argv);
 
@@ -167,7 +218,16 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (!dataDir.empty()) {
-            std::filesystem::create_directories(dataDir);
+            std::error_code ec;
+            std::filesystem::create_directories(dataDir, ec);
+            if (!ec && !std::filesystem::is_directory(dataDir, ec) && !ec) {
+                ec = std::make_error_code(std::errc::not_a_directory);
+            }
+            if (ec) {
+                std::fprintf(stderr, "vkta: start-up stopped: the data folder cannot be made: %s: %s\n",
+                             Absolute(dataDir).c_str(), ec.message().c_str());
+                return kStartupStopped;
+            }
             s.persistentDataPath = Absolute(dataDir);
         }
         if (!package.empty()) {
@@ -216,8 +276,13 @@ int main(int argc, char** argv) {
         engine::SceneObject* tools = engine::SceneObject::Create("vkta");
         engine::Engine::KeepAcrossLoads(tools);
         tools->AddComponent<StartupEcho>();
+        tools->AddComponent<StopWatch>();
         if (yes) {
             tools->AddComponent<AutoConfirm>();
+        }
+        engine::DevConsole::Register(std::make_shared<CMD_Send>());
+        if (console) {
+            tools->AddComponent<ConsolePump>();
         }
 
         const std::string scene = resources + "/start.json";
@@ -228,6 +293,13 @@ int main(int argc, char** argv) {
         const int64_t ran = engine.Run(engine::RunLimits{frames, seconds});
         engine.Quit();
         std::printf("vkta: %lld frames\n", static_cast<long long>(ran));
+        // A run that ended while the start-up waited on a failure it could not get past.
+        if (const auto reason = Brimwork::StartupStop::Get(); reason && !g_startupComplete) {
+            StopWith(*reason);
+        }
+        if (g_exitStatus != 0) {
+            return g_exitStatus;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vkta: fatal error: %s\n", e.what());
         return 1;

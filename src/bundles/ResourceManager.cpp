@@ -132,6 +132,7 @@ void ResourceManager::SetManifest(std::shared_ptr<engine::AssetBundleManifest> m
 void ResourceManager::RebuildLookups() {
     byLastComponent_.clear();
     variantChoice_.clear();
+    variantBundles_.clear();
     lookupsVersion_ = V().version;
     if (m_AllManifest) {
         for (const std::string& b : *m_AllManifest) {
@@ -146,6 +147,7 @@ void ResourceManager::RebuildLookups() {
     const auto& active = V().active;
     std::unordered_map<std::string, int32_t> rankOf;
     for (const std::string& b : m_AssetBundleManifest->GetAllAssetBundlesWithVariant()) {
+        variantBundles_.insert(b);
         const size_t dot = b.find('.');
         const std::string base = b.substr(0, dot);
         std::string variant;
@@ -230,9 +232,14 @@ bool ResourceManager::DependsOn(const std::string& from, const std::string& to) 
     if (!m_AssetBundleManifest) {
         return false;
     }
+    // Two variants of one bundle stand for each other; any other dot is part of the name.
+    auto fold = [this](const std::string& n) {
+        return variantBundles_.count(n) ? n.substr(0, n.find('.')) : n;
+    };
+    const std::string target = fold(to);
     const auto& deps = m_AssetBundleManifest->GetAllDependencies(from);
     for (const std::string& d : deps) {
-        if (d == to || d.substr(0, d.find('.')) == to.substr(0, to.find('.'))) {
+        if (d == to || fold(d) == target) {
             return true;
         }
     }

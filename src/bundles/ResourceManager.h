@@ -197,6 +197,7 @@ private:
         bool ambiguous = false;
     };
     std::unordered_map<std::string, VariantChoice> variantChoice_;
+    std::unordered_set<std::string> variantBundles_; // the manifest's bundles that have a variant
     uint64_t lookupsVersion_ = 0;
 };
 

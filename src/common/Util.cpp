@@ -20,6 +20,7 @@
 
 #include "common/UiCameraAdapter.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -143,14 +144,12 @@ bool Base64Decode(const std::string& text, std::vector<std::uint8_t>& out) {
 // Writes through a temporary name beside the target and renames it into place, so a failed write
 // leaves the old file as it was.
 template <class Write> void ReplaceFile(const std::string& path, const char* what, Write&& write) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const std::string temp = engine::AtomicFile::TempNameFor(path);
     try {
         write(temp);
-        std::error_code ec;
-        std::filesystem::rename(temp, path, ec);
-        if (ec) {
-            throw std::runtime_error(ec.message());
+        std::string error;
+        if (!engine::AtomicFile::Replace(temp, path, &error)) {
+            throw std::runtime_error(error);
         }
     } catch (const std::exception& e) {
         std::error_code ignored;
@@ -333,14 +332,11 @@ void Util::SaveTexture(engine::Texture2D* texture, const std::string& path) {
     if (png.empty()) {
         throw std::runtime_error("Util.SaveTexture: the texture cannot be encoded as PNG");
     }
-    ReplaceFile(path, "SaveTexture", [&](const std::string& temp) {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        f.close();
-        if (!f) {
-            throw std::runtime_error("write failed");
-        }
-    });
+    std::string error;
+    if (!engine::AtomicFile::Write(
+            path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), &error)) {
+        throw std::runtime_error("Util.SaveTexture: cannot write " + path + ": " + error);
+    }
 }
 
 void Util::SaveLightMap(engine::Texture2D* texture, const std::string& path) {

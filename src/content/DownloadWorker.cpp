@@ -152,6 +152,8 @@ std::string DownloadWorker::ProgressText(int64_t received, int64_t total, double
 void DownloadWorker::OnDownloadFile(const ThreadEvent& ev) {
     const std::string url = ev.evParams.size() > 0 ? ParamText(ev.evParams[0]) : std::string();
     const std::string path = ev.evParams.size() > 1 ? ParamText(ev.evParams[1]) : std::string();
+    // The bytes may land elsewhere until the caller has checked them; the reports name the file.
+    const std::string staging = ev.evParams.size() > 2 ? ParamText(ev.evParams[2]) : path;
     engine::web::FileDownloader::Options options;
     {
         std::lock_guard lock(m_lockObject);
@@ -184,7 +186,7 @@ void DownloadWorker::OnDownloadFile(const ThreadEvent& ev) {
         Log::Error("download failed: " + path + ": " + why);
         OnSyncEvent("UpdateDownload", std::any(DownloadFailure{path, why}));
     };
-    if (stop_.load() || !downloader_.Start(url, path, onProgress, onCompleted, options)) {
+    if (stop_.load() || !downloader_.Start(url, staging, onProgress, onCompleted, options)) {
         OnSyncEvent("UpdateDownload",
                     std::any(DownloadFailure{path, stop_.load() ? "the worker stopped"
                                                                 : "the download could not start"}));

@@ -6,6 +6,10 @@
 // DownloadFailure) through OnSyncEvent: first the completion callback given with the event, then
 // the sink (the facade message). Nothing these calls throw leaves the downloader's callbacks.
 //
+// An "UpdateDownload" event's parameters are [address, local path] and, optionally, a staging path:
+// the bytes are written there instead (for the caller to check before they replace the local file),
+// while every report still names the local path.
+//
 // A download counts as finished only when the server announced a length and all of it arrived.
 #include <any>
 #include <atomic>

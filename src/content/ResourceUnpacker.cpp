@@ -14,6 +14,7 @@
 #include "content/DataFolder.h"
 #include "content/SafePath.h"
 #include "content/SqliteService.h"
+#include "content/StartupStop.h"
 #include "content/TextManager.h"
 #include "content/VersionFile.h"
 #include "engine/core/Application.h"
@@ -52,27 +53,32 @@ struct CopyResult {
     std::string error;
 };
 
-// Copies `from` to a temporary name beside `to` and renames it into place through AtomicFile (so
-// its fault hook and error code apply). Plain system calls: thousands of small files are copied
-// per frame.
+// Copies `from` straight to `to`. The commit order ("check" and "pack" last) keeps a half-copied
+// file from being trusted, so a temporary name and a rename per file would buy nothing. The fault
+// hook of AtomicFile applies, and a failure leaves no part of the file behind. Plain system calls:
+// thousands of small files are copied per frame.
 bool CopyFile(const std::string& from, const std::string& to, std::string* error) {
-    const std::string temp = to + ".part-unpack";
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        const int e = errno;
+    auto fail = [error](int e, std::string text) {
         if (error) {
-            *error = "cannot read " + from + ": " + std::strerror(e);
+            *error = std::move(text) + ": " + std::strerror(e);
         }
         return AtomicFile::Fail(std::error_code(e, std::generic_category()));
+    };
+    if (AtomicFile::Injected(to)) {
+        if (error) {
+            *error = "injected write failure: " + to;
+        }
+        return false;
     }
-    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return fail(errno, "cannot read " + from);
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) {
         const int e = errno;
         ::close(in);
-        if (error) {
-            *error = "cannot create " + temp + ": " + std::strerror(e);
-        }
-        return AtomicFile::Fail(std::error_code(e, std::generic_category()));
+        return fail(e, "cannot create " + to);
     }
     int failure = 0;
     bool useRange = true;
@@ -116,13 +122,10 @@ bool CopyFile(const std::string& from, const std::string& to, std::string* error
         failure = errno;
     }
     if (failure != 0) {
-        ::unlink(temp.c_str());
-        if (error) {
-            *error = "cannot copy " + from + " to " + to + ": " + std::strerror(failure);
-        }
-        return AtomicFile::Fail(std::error_code(failure, std::generic_category()));
+        ::unlink(to.c_str());
+        return fail(failure, "cannot copy " + from + " to " + to);
     }
-    return AtomicFile::Replace(temp, to, error);
+    return true;
 }
 
 CopyResult WriteFailed(const std::string& error) {
@@ -181,16 +184,20 @@ bool ResourceUnpacker::RemoveDataFolder(const std::string& path) {
     // Only the data folder itself, given absolutely, and never the root or a folder right below it.
     if (path.empty() || path.front() != '/' || normal != expected || parts < 3) {
         Log::Error("refused to delete " + path + ": not the data folder " + dataPath);
-        return false;
+        return AtomicFile::Fail(std::make_error_code(std::errc::invalid_argument));
     }
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         return true;
     }
+    if (AtomicFile::Injected(path)) {
+        Log::Error("cannot delete " + path + ": injected failure");
+        return false;
+    }
     fs::remove_all(path, ec);
     if (ec) {
         Log::Error("cannot delete " + path + ": " + ec.message());
-        return false;
+        return AtomicFile::Fail(ec);
     }
     return true;
 }
@@ -278,6 +285,21 @@ bool ResourceUnpacker::WriteVersionFiles(std::string* error) {
            AtomicFile::Write(dataPath + "pack", *packageCheck_, error);
 }
 
+bool ResourceUnpacker::OpenIndex(const std::string& path, const std::string& source) {
+    try {
+        db_ = std::make_unique<Ostrel::SqliteService>("index", AppConst::IndexKey(), std::string(),
+                                                      Ostrel::SqliteService::OpenMode::ReadOnly);
+        query_.emplace(db_->GetResTables());
+        return true;
+    } catch (const std::exception& e) {
+        Log::Error("cannot open " + path + ": " + e.what());
+        // The copy is byte for byte: the package's file is the one to name.
+        StartupStop::Final("the package's resource index cannot be read", source + ": " + e.what());
+    }
+    CloseIndex();
+    return false;
+}
+
 void ResourceUnpacker::CloseIndex() {
     query_.reset();
     if (db_) {
@@ -296,13 +318,22 @@ engine::Task ResourceUnpacker::ExtractTask() {
         co_return;
     }
     CloseIndex();
+    // A failure here leaves nothing to copy into: the dialog's retry starts again from the clearing.
+    auto retryAll = [this] { StartExtractTask(); };
     if (!RemoveDataFolder(dataPath)) {
+        const std::error_code why = AtomicFile::LastError();
+        OnWriteError(Classify(why), "cannot clear the data folder " + dataPath + ": " + why.message(), retryAll);
         co_return;
     }
     std::error_code ec;
-    fs::create_directories(dataPath, ec);
+    if (AtomicFile::Injected(dataPath)) {
+        ec = AtomicFile::LastError();
+    } else {
+        fs::create_directories(dataPath, ec);
+    }
     if (ec) {
-        Log::Error("cannot create " + dataPath + ": " + ec.message());
+        AtomicFile::Fail(ec);
+        OnWriteError(Classify(ec), "cannot create " + dataPath + ": " + ec.message(), retryAll);
         co_return;
     }
 
@@ -341,20 +372,23 @@ engine::Task ResourceUnpacker::ExtractTask() {
         fs::remove(dataIndex, ec);
         std::string error;
         bool copied = false;
+        WriteErrorKind kind = WriteErrorKind::Other; // a package that cannot be read
         if (IsAndroid()) {
             auto request = PackageReader::Load(packageIndex);
             engine::WaitFor wait2(request);
             co_await wait2;
             if (request->ok()) {
                 copied = AtomicFile::Write(dataIndex, request->bytes(), &error);
+                kind = Classify(AtomicFile::LastError());
             } else {
                 error = request->error();
             }
         } else {
             copied = AtomicFile::Copy(packageIndex, dataIndex, &error);
+            kind = Classify(AtomicFile::LastError());
         }
         if (!copied) {
-            Log::Error("cannot copy the index: " + error);
+            OnWriteError(kind, "cannot copy the index: " + error, retryAll);
             co_return;
         }
         if (IsAndroid()) {
@@ -365,9 +399,9 @@ engine::Task ResourceUnpacker::ExtractTask() {
 
     if (Exists(dataPath) && Exists(dataIndex)) {
         // Read-only: the copy just made must be opened, never created.
-        db_ = std::make_unique<Ostrel::SqliteService>("index", AppConst::IndexKey(), std::string(),
-                                                      Ostrel::SqliteService::OpenMode::ReadOnly);
-        query_.emplace(db_->GetResTables());
+        if (!OpenIndex(dataIndex, packageIndex)) {
+            co_return; // a package whose index cannot be read cannot be unpacked
+        }
         host_.Scripts().Clear();
         Log::Info(">> 开始解包<<");
         StartUnpackage();
@@ -376,7 +410,7 @@ engine::Task ResourceUnpacker::ExtractTask() {
     // Nothing to copy: the version files alone, before the update check.
     std::string error;
     if (!WriteVersionFiles(&error)) {
-        OnWriteError(Classify(AtomicFile::LastError()), error, [this] { StartExtractTask(); });
+        OnWriteError(Classify(AtomicFile::LastError()), error, retryAll);
         co_return;
     }
     if (onUpdateCheck) {
@@ -405,6 +439,11 @@ void ResourceUnpacker::OnWriteError(WriteErrorKind kind, const std::string& erro
                                     std::function<void()> retry) {
     hasError_ = true;
     Log::Warning(error);
+    if (kind == WriteErrorKind::DiskFull) {
+        StartupStop::Final("the unpack cannot go on", error);
+    } else {
+        StartupStop::Failed("the unpack failed", error);
+    }
     if (!host_.dialogs) {
         return;
     }
@@ -475,7 +514,7 @@ engine::Task ResourceUnpacker::UnpackTask() {
             Log::Info("正在解包文件:" + input + " to: " + output);
             host_.Send("UpdateMessage", TextManager::GetText(kUnpacking) + PercentText(i, total) + "%");
 
-            // The copy is renamed over any file already there, so nothing needs deleting first.
+            // The copy truncates any file already there, so nothing needs deleting first.
             const std::string folder = output.substr(0, output.rfind('/'));
             if (folder != madeFolder) {
                 std::error_code ec;

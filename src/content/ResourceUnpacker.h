@@ -4,9 +4,13 @@
 // over to the update check. Runs as frame-stepped tasks on the host's behaviour, on the main thread.
 //
 // Commit order: "index" first, then the files, and "check" and "pack" last, once every file was
-// copied without error; each write goes to a temporary name and is renamed into place. So a kill at
-// any point leaves no "pack" that vouches for files that are not there, and the next start unpacks
-// again.
+// copied without error. The version files and "index" are written to a temporary name and renamed
+// into place; the indexed files are copied straight to their names, since nothing vouches for them
+// before "pack" is written. So a kill at any point leaves no "pack" that vouches for files that are
+// not there, and the next start unpacks again.
+//
+// A failure to clear or make the data folder, or to copy "index", gets the same dialogs as a failed
+// file copy (by the kind of error); its retry starts the unpack again from the clearing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +71,9 @@ private:
     bool WriteVersionFiles(std::string* error);
     void OnWriteError(WriteErrorKind kind, const std::string& error, std::function<void()> retry);
     void StartExtractTask();
+    // Opens the data folder's index (a copy of `source`) for the copy; false (logged, start-up
+    // stopped) when it cannot.
+    bool OpenIndex(const std::string& path, const std::string& source);
     void CloseIndex();
     double Now() const;
 

@@ -6,6 +6,7 @@
 #include "content/AppConst.h"
 #include "content/DataFolder.h"
 #include "content/SqliteService.h"
+#include "content/StartupStop.h"
 #include "content/TextManager.h"
 #include "engine/core/Log.h"
 
@@ -40,6 +41,7 @@ bool ScriptIndexLoader::InitLuaDecode(ScriptFileMap& map, const MessageSink& sen
         return true;
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("文件损坏:") + e.what());
+        StartupStop::Final("the resource index cannot be read", DataFolder::File("index") + ": " + e.what());
     }
     RemoveForRepair("index");
     RemoveForRepair("pack");

@@ -2,9 +2,93 @@
 
 #include <sqlite3.h>
 
+#include <nettle/pbkdf2.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include "content/SqliteError.h"
 
 namespace Ostrel {
+
+namespace {
+
+// SQLCipher 3's fixed derivation: PBKDF2-HMAC-SHA1, 64 000 rounds, a 256-bit key. The count is not
+// stored in the file, so it cannot change without breaking every existing index.
+constexpr unsigned kKdfRounds = 64000;
+constexpr size_t kKeyBytes = 32;
+constexpr size_t kSaltBytes = 16;
+
+struct DerivedKeys {
+    std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, std::string> byKeyAndSalt;
+    std::atomic<long> derivations{0};
+};
+
+DerivedKeys& Derived() {
+    static DerivedKeys keys;
+    return keys;
+}
+
+bool ReadSalt(const std::string& path, std::string& salt) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        return false;
+    }
+    salt.resize(kSaltBytes);
+    const bool ok = std::fread(salt.data(), 1, kSaltBytes, f) == kSaltBytes;
+    std::fclose(f);
+    return ok;
+}
+
+std::string RawKeyText(const uint8_t* key) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string text = "x'";
+    for (size_t i = 0; i < kKeyBytes; ++i) {
+        text += hex[key[i] >> 4];
+        text += hex[key[i] & 15];
+    }
+    return text + "'";
+}
+
+} // namespace
+
+std::string SqliteConnection::OpeningKey(const std::string& path, const std::string& key) {
+    std::string salt;
+    if (key.empty() || key.rfind("x'", 0) == 0 || !ReadSalt(path, salt)) {
+        return key;
+    }
+    DerivedKeys& d = Derived();
+    {
+        std::lock_guard lock(d.mutex);
+        auto it = d.byKeyAndSalt.find({key, salt});
+        if (it != d.byKeyAndSalt.end()) {
+            return it->second;
+        }
+    }
+    std::array<uint8_t, kKeyBytes> derived{};
+    pbkdf2_hmac_sha1(key.size(), reinterpret_cast<const uint8_t*>(key.data()), kKdfRounds, salt.size(),
+                     reinterpret_cast<const uint8_t*>(salt.data()), derived.size(), derived.data());
+    ++d.derivations;
+    std::string raw = RawKeyText(derived.data());
+    std::lock_guard lock(d.mutex);
+    d.byKeyAndSalt.emplace(std::make_pair(key, std::move(salt)), raw);
+    return raw;
+}
+
+void SqliteConnection::ForgetDerivedKeys() {
+    DerivedKeys& d = Derived();
+    std::lock_guard lock(d.mutex);
+    d.byKeyAndSalt.clear();
+}
+
+long SqliteConnection::KeyDerivations() {
+    return Derived().derivations.load();
+}
 
 SqliteConnection::SqliteConnection(const std::string& path, const std::string& key, Mode mode) {
     const int flags =
@@ -16,7 +100,8 @@ SqliteConnection::SqliteConnection(const std::string& path, const std::string& k
         db_ = nullptr;
         throw SqliteError(rc, message + ": " + path);
     }
-    rc = sqlite3_key(db_, key.data(), static_cast<int>(key.size()));
+    const std::string opening = OpeningKey(path, key);
+    rc = sqlite3_key(db_, opening.data(), static_cast<int>(opening.size()));
     if (rc != SQLITE_OK) {
         std::string message = sqlite3_errmsg(db_);
         sqlite3_close_v2(db_);

@@ -1,8 +1,12 @@
 #include "content/UpdateChecker.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <exception>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "content/AppConst.h"
 #include "content/AtomicFile.h"
@@ -11,6 +15,7 @@
 #include "content/SafePath.h"
 #include "content/ScriptIndexLoader.h"
 #include "content/SqliteService.h"
+#include "content/StartupStop.h"
 #include "content/TextManager.h"
 #include "content/VersionFile.h"
 #include "engine/core/Application.h"
@@ -223,7 +228,13 @@ void UpdateChecker::CompareRows(Ostrel::ResTableQuery& rows, const std::string& 
     int64_t counter = 0;
     std::error_code ec;
     std::string madeFolder;
-    std::vector<uint8_t> buffer(1 << 17); // reused for every file the comparison hashes
+    // The rows in table order, each with the local file to hash (empty: refused, always changed).
+    struct Entry {
+        Ostrel::ResTable row;
+        std::string localPath;
+        bool unchanged = false;
+    };
+    std::vector<Entry> entries;
     Ostrel::ResTable row;
     while (rows.Next(row)) {
         if (row.Name.empty()) {
@@ -235,9 +246,8 @@ void UpdateChecker::CompareRows(Ostrel::ResTableQuery& rows, const std::string& 
         // plain join is the normalised path's equal here.
         const std::string unpackUrl = Trim(row.UnpackUrl);
         const std::string why = SafePath::Check(unpackUrl);
-        const bool safe = why.empty();
         std::string localPath;
-        if (safe) {
+        if (why.empty()) {
             localPath = dataPath + unpackUrl;
             const size_t slash = localPath.rfind('/');
             if (localPath.compare(0, slash, madeFolder) != 0 || madeFolder.size() != slash) {
@@ -251,13 +261,43 @@ void UpdateChecker::CompareRows(Ostrel::ResTableQuery& rows, const std::string& 
         if (send) {
             send("UpdateMessage", comparing + std::to_string(counter) + total);
         }
-        if (safe && FileDigest::Md5File(localPath, buffer).value_or("") == Trim(row.Md5)) {
+        entries.push_back({row, std::move(localPath)});
+    }
+
+    // The digests on every core; the frame waits for all of them, and the list keeps table order.
+    std::atomic<size_t> next{0};
+    auto hashSome = [&entries, &next] {
+        std::vector<uint8_t> buffer(1 << 17); // reused for every file this thread hashes
+        for (size_t k = next++; k < entries.size(); k = next++) {
+            Entry& e = entries[k];
+            e.unchanged = !e.localPath.empty() &&
+                          FileDigest::Md5File(e.localPath, buffer).value_or("") == Trim(e.row.Md5);
+        }
+    };
+    const size_t helpers =
+        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, entries.size() / 8);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(hashSome);
+        } catch (const std::system_error&) {
+            break; // fewer helpers: the rest is hashed here
+        }
+    }
+    hashSome();
+    for (std::thread& t : threads) {
+        t.join();
+    }
+
+    for (Entry& e : entries) {
+        if (e.unchanged) {
             continue;
         }
         // A refused row stays in the list: its download fails, so the update cannot complete
         // without it.
-        totalSize += row.Size;
-        changed.push_back(row);
+        totalSize += e.row.Size;
+        changed.push_back(std::move(e.row));
     }
 }
 
@@ -282,7 +322,7 @@ bool UpdateChecker::ReadVersionReply(const WebRequest& request, std::string& tex
 
 std::string UpdateChecker::VerifyAndCommit(const std::string& temp, const std::string& localPath,
                                            const std::string& url, const std::string& md5Text) {
-    std::optional<std::string> failed = downloads->Failure(temp);
+    std::optional<std::string> failed = downloads->Failure(localPath);
     if (failed) {
         return *failed;
     }
@@ -327,7 +367,9 @@ engine::Task UpdateChecker::CheckTask() {
 
     const std::string dataPath = DataFolder::DataPath();
     const std::string localCheck = dataPath + "check";
-    bool isExist = Exists(localCheck);
+    // Without a local "check" the content here is of no known version: nothing is written now, so
+    // the comparison runs and the download task records the server's version once it succeeded.
+    const bool isExist = Exists(localCheck);
     const std::string appVersion = engine::Application::version();
     std::string newVersion = appVersion;
     const std::string checkUrl = base + "check?v=" + stamp;
@@ -339,15 +381,6 @@ engine::Task UpdateChecker::CheckTask() {
     std::string replyText;
     const bool requestOk = ReadVersionReply(*request, replyText, requestError);
     const VersionFile reply = VersionFile::Parse(replyText);
-    if (!isExist && requestOk) {
-        std::string error;
-        if (AtomicFile::Write(localCheck, replyText, &error) &&
-            AtomicFile::Write(dataPath + "pack", replyText, &error)) {
-            isExist = true;
-        } else {
-            Log::Error("cannot write the version files: " + error);
-        }
-    }
     Log::Warning("fastCheckUrl:" + checkUrl + " " + TrueFalse(isExist) + " " + TrueFalse(requestOk) + " " +
                  TrueFalse(request->isDone()));
 
@@ -394,6 +427,7 @@ engine::Task UpdateChecker::CheckTask() {
         host_.Send("UpdateMessage", TextManager::GetText("检查完成"));
         const std::string text = ReplaceFirst(
             TextManager::GetText("检测到新版本 {0} ，请去应用商店下载最新版本"), "{0}", newVersion);
+        StartupStop::Final("a newer application version is required", "the update server offers " + newVersion);
         if (host_.dialogs) {
             host_.dialogs->ShowDownloadConfirm(
                 text, [] {}, host_.Quit());
@@ -471,6 +505,7 @@ engine::Task UpdateChecker::CheckTask() {
 
 void UpdateChecker::OnDownloadFailed(std::shared_ptr<DownloadJob> job, const std::string& error) {
     Log::Error("update download failed: " + error);
+    StartupStop::Failed("the update download failed", error);
     OnUpdateFailed("");
     if (!host_.dialogs) {
         return;
@@ -527,18 +562,18 @@ engine::Task UpdateChecker::DownloadTask(std::shared_ptr<DownloadJob> job) {
         host_.Send("UpdateMessage", downloading + engine::FormatFixed(percent, 2) + "%");
 
         // The bytes land beside the data folder's other temporary files and are checked before they
-        // replace anything.
+        // replace anything; the worker's reports (and so "UpdateDownload") name the local path.
         const std::string temp = tempPath + "download-" + std::to_string(k);
         fs::remove(temp, ec);
-        downloads->Forget(temp);
+        downloads->Forget(localPath);
         if (beginDownload) {
-            beginDownload(url, temp);
+            beginDownload(url, localPath, temp);
         } else {
-            downloads->Fail(temp, "no download worker");
+            downloads->Fail(localPath, "no download worker");
         }
         // Awaiters are named locals: g++ 12 destroys a temporary awaiter that owns a closure twice
         // when the await sits in a loop.
-        engine::WaitUntilEndOfFrame ended([list = downloads, temp] { return list->Ended(temp); });
+        engine::WaitUntilEndOfFrame ended([list = downloads, localPath] { return list->Ended(localPath); });
         co_await ended;
 
         const std::string failure = VerifyAndCommit(temp, localPath, url, row.Md5);

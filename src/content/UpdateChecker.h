@@ -36,8 +36,10 @@ public:
 
     // The end of the pipeline (GameManager.OnResourceInited).
     std::function<void()> onResourceInited;
-    // Queues the download of `url` into `file` on the worker (GameManager.BeginDownload).
-    std::function<void(const std::string& url, const std::string& file)> beginDownload;
+    // Queues the download of `url` for the local path `file` on the worker (GameManager.BeginDownload);
+    // the bytes go to `staging` and are checked there before they replace `file`.
+    std::function<void(const std::string& url, const std::string& file, const std::string& staging)>
+        beginDownload;
     // Where finished and failed downloads are recorded (GameManager.downloadFiles).
     std::shared_ptr<DownloadList> downloads = std::make_shared<DownloadList>();
     // The local time the stamps are made of (tests fix it).

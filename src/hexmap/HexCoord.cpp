@@ -86,7 +86,14 @@ HexCoord HexCoord::FromWorldPosition(engine::Vec3 position) {
 }
 
 std::string HexCoord::ToString() const {
-    return "(" + std::to_string(m_x) + ", " + std::to_string(y()) + ", " + std::to_string(m_z) + ")";
+    // Appended piece by piece: GCC 12 at -O3 reports a false overlap for "text" + std::string.
+    std::string out = "(";
+    out += std::to_string(m_x);
+    out += ", ";
+    out += std::to_string(y());
+    out += ", ";
+    out += std::to_string(m_z);
+    return out + ")";
 }
 
 std::string HexCoord::ToStringBr() const {

@@ -5,6 +5,14 @@
 namespace lua {
 
 namespace detail {
+// Held around every call from native code into a state, results included: a state closed inside
+// the call is closed once the outermost call has returned.
+struct CallScope {
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+};
 // Calls the function below `nargs` arguments on top of L with the traceback handler; leaves the
 // results on the stack and returns their count. Throws lua::Error (message and traceback).
 int ProtectedCall(lua_State* L, int nargs);
@@ -15,6 +23,7 @@ lua_State* CheckedState(const LuaRef& ref); // throws when the state is closed
 
 template <class... A> std::vector<LuaRef> LuaRef::Call(const A&... args) const {
     lua_State* L = detail::CheckedState(*this);
+    const detail::CallScope scope;
     luaL_checkstack(L, static_cast<int>(sizeof...(A)) + 2, "too many arguments");
     Push(L);
     const int nargs = (0 + ... + Stack<std::remove_cvref_t<A>>::Push(L, args));

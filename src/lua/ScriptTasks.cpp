@@ -73,7 +73,11 @@ engine::Task Run(std::shared_ptr<TaskRecord> rec) {
     int nargs = rec->nargs;
     while (!rec->stopped && rec->thread.valid()) {
         lua_State* co = rec->co;
-        const int status = lua_resume(co, nargs);
+        int status = 0;
+        {
+            const detail::CallScope scope;
+            status = lua_resume(co, nargs);
+        }
         nargs = 0;
         if (rec->stopped || !rec->thread.valid()) {
             break;

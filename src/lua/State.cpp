@@ -15,6 +15,16 @@ namespace {
 constexpr const char* kStateKey = "vkta.state";
 constexpr const char* kTracebackKey = "vkta.traceback";
 
+// A state closed while native code is inside a script call (a script that destroys the object
+// holding its own host) keeps its Lua stack and bindings until the outermost call on this thread has
+// returned: the running call still stands on them. Per thread, as the states are.
+struct PendingClose {
+    lua_State* L;
+    std::unique_ptr<Registry> registry;
+};
+thread_local int t_callDepth = 0;
+thread_local std::vector<PendingClose> t_pendingCloses;
+
 std::string Replace(std::string text, char from, char to) {
     for (char& c : text) {
         if (c == from) {
@@ -336,6 +346,7 @@ void PushArg(lua_State* L, const Arg& a) {
 
 std::vector<LuaRef> LuaRef::Invoke(const std::vector<Arg>& args) const {
     lua_State* L = detail::CheckedState(*this);
+    const detail::CallScope scope;
     luaL_checkstack(L, static_cast<int>(args.size()) + 2, "too many arguments");
     Push(L);
     for (const Arg& a : args) {
@@ -377,6 +388,21 @@ lua_State* CheckedState(const LuaRef& ref) {
         throw Error("the Lua state of this reference is closed");
     }
     return L;
+}
+
+CallScope::CallScope() {
+    ++t_callDepth;
+}
+
+CallScope::~CallScope() {
+    if (--t_callDepth == 0 && !t_pendingCloses.empty()) {
+        std::vector<PendingClose> closing = std::move(t_pendingCloses);
+        t_pendingCloses.clear();
+        for (PendingClose& c : closing) {
+            lua_close(c.L);
+            c.registry.reset();
+        }
+    }
 }
 
 int ProtectedCall(lua_State* L, int nargs) {
@@ -542,6 +568,7 @@ void State::Start() {
     registry_->BindValueTypes();
 
     lua_pushcfunction(L, luaopen_mt_random);
+    const detail::CallScope scope;
     const int n = detail::ProtectedCall(L, 0);
     if (n > 0) {
         lua_settop(L, lua_gettop(L) - n + 1);
@@ -576,6 +603,7 @@ std::vector<LuaRef> State::DoBuffer(const char* data, size_t size, const std::st
         lua_settop(L, top);
         throw Error(msg);
     }
+    const detail::CallScope scope;
     const int n = detail::ProtectedCall(L, 0);
     return detail::PopResults(L, n);
 }
@@ -604,6 +632,7 @@ LuaRef State::Require(const std::string& module) {
     }
     lua_getglobal(L, "require");
     lua_pushstring(L, module.c_str());
+    const detail::CallScope scope;
     const int n = detail::ProtectedCall(L, 1);
     std::vector<LuaRef> r = detail::PopResults(L, n);
     return r.empty() ? LuaRef() : r.front();
@@ -666,7 +695,12 @@ void State::Close() {
     core_->L = nullptr; // references stop touching the state from here on
     core_->liveRefs = 0;
     core_.reset();
-    if (L) {
+    if (L && t_callDepth > 0) {
+        // Bindings that look for their state find none from here on.
+        lua_pushnil(L);
+        lua_setfield(L, LUA_REGISTRYINDEX, kStateKey);
+        t_pendingCloses.push_back({L, std::move(registry_)});
+    } else if (L) {
         lua_close(L);
     }
     registry_.reset();

@@ -30,6 +30,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -492,6 +493,22 @@ void RegisterRendering(Registry& reg) {
     reg.Class<SkinnedMeshRenderer>("SkinnedMeshRenderer")
         .Base<Renderer>()
         .Property("sharedMesh", &SkinnedMeshRenderer::sharedMesh, &SkinnedMeshRenderer::setSharedMesh);
+    using engine::LineRenderer;
+    // SetPositions takes a Lua sequence of points.
+    reg.Class<LineRenderer>("LineRenderer")
+        .Base<Renderer>()
+        .Property("positionCount", &LineRenderer::positionCount, &LineRenderer::setPositionCount)
+        .Property("startWidth", &LineRenderer::startWidth, &LineRenderer::setStartWidth)
+        .Property("endWidth", &LineRenderer::endWidth, &LineRenderer::setEndWidth)
+        .Property("startColor", &LineRenderer::startColor, &LineRenderer::setStartColor)
+        .Property("endColor", &LineRenderer::endColor, &LineRenderer::setEndColor)
+        .Property("useWorldSpace", &LineRenderer::useWorldSpace, &LineRenderer::setUseWorldSpace)
+        .Property("loop", &LineRenderer::loop, &LineRenderer::setLoop)
+        .Method("SetPosition", &LineRenderer::SetPosition)
+        .Method("GetPosition", &LineRenderer::GetPosition)
+        .Method("SetPositions", &LineRenderer::SetPositions)
+        .Method("SetWidth", &LineRenderer::SetWidth)
+        .Method("SetColors", &LineRenderer::SetColors);
     using engine::MeshFilter;
     reg.Class<MeshFilter>("MeshFilter")
         .Base<engine::Component>()

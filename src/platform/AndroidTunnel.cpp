@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/serial/JsonInteger.h"
 #include "platform/BridgeCalls.h"
 #include "platform/HostJson.h"
 #include "platform/NativeOrderInfo.h"
@@ -31,14 +32,16 @@ struct MessageReader {
         if (it == j.end()) {
             throw std::runtime_error(std::string("host message lacks \"") + name + "\"");
         }
-        std::string text;
         if (it->is_number_integer()) {
-            text = std::to_string(it->get<int64_t>());
-        } else if (it->is_string()) {
-            text = it->get<std::string>();
-        } else {
+            if (const std::optional<int64_t> v = engine::JsonInteger(*it, INT32_MIN, INT32_MAX)) {
+                return static_cast<int32_t>(*v);
+            }
+            throw std::runtime_error(std::string("host message member \"") + name + "\" is out of range");
+        }
+        if (!it->is_string()) {
             throw std::runtime_error(std::string("host message member \"") + name + "\" is not an integer");
         }
+        const std::string text = it->get<std::string>();
         int32_t v = 0;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
         if (ec != std::errc() || p != text.data() + text.size() || text.empty()) {

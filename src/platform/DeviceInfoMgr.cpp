@@ -1,6 +1,8 @@
 #include "platform/DeviceInfoMgr.h"
 
-#include <regex>
+#include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "engine/core/Application.h"
 #include "engine/device/SystemInfo.h"
@@ -24,6 +26,23 @@ std::string DeviceInfoMgr::IPAddress() {
     return {};
 }
 
+namespace {
+// The address of the first `location.href="…"` whose closing quote is on its own line (the last
+// quote of that line). A plain scan: the reply comes from outside and may be of any length.
+std::optional<std::string> AssignedAddress(const std::string& body) {
+    static constexpr std::string_view kAssign = "location.href=\"";
+    for (size_t at = body.find(kAssign); at != std::string::npos; at = body.find(kAssign, at + 1)) {
+        const size_t start = at + kAssign.size();
+        const size_t lineEnd = std::min(body.find_first_of("\r\n", start), body.size());
+        const size_t quote = body.rfind('"', lineEnd - 1);
+        if (quote != std::string::npos && quote >= start) {
+            return body.substr(start, quote - start);
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
+
 std::string DeviceInfoMgr::WWWIP() {
     const auto& settings = platform::PlatformSettings::Get();
     try {
@@ -31,12 +50,11 @@ std::string DeviceInfoMgr::WWWIP() {
         if (!first.ok) {
             return {};
         }
-        static const std::regex assign("location\\.href=\"(.*)\"");
-        std::smatch m;
-        if (!std::regex_search(first.body, m, assign) || m.size() < 2) {
+        const std::optional<std::string> assigned = AssignedAddress(first.body);
+        if (!assigned) {
             return {};
         }
-        const std::string next = m[1].str();
+        const std::string& next = *assigned;
         // The second address comes from the first reply: only web addresses are followed.
         const std::string scheme = engine::web::Http::SchemeOf(next);
         if (scheme != "http" && scheme != "https") {

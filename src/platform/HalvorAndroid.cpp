@@ -39,7 +39,7 @@ std::string HalvorAndroidListener::InterfaceName() {
     return package + ".HalvorListener";
 }
 
-HalvorAndroidListener::HalvorAndroidListener() : HostProxy(InterfaceName()) {}
+HalvorAndroidListener::HalvorAndroidListener(std::string interfaceName) : HostProxy(std::move(interfaceName)) {}
 
 bool HalvorAndroidListener::invoke(const std::string& method, const std::vector<JValue>& args) {
     std::string a, b, c, d, e;
@@ -65,14 +65,22 @@ bool HalvorAndroidListener::invoke(const std::string& method, const std::vector<
         });
         return true;
     }
+    // The share result of this edition; "ShareCallBack" (int, text), which both editions send, is
+    // another callback and does nothing.
+    if (method == "shareCallBack" && ArgInt(args, 0, i) && args.size() == 1) {
+        ToMainThread([i] { SDKManager::Instance().shareCallBack(i); });
+        return true;
+    }
     return platform::InvokeSharedHalvorCallback(method, args);
 }
 
 void HalvorAndroid::InitSDK() {
     engine::Log::Info(">>>>>>>> HalvorAndroid InitSDK");
-    // The proxy is made inside the posted task, on the UI thread.
-    platform::PostToActivityWith("SetHalvorListener", [] {
-        return std::vector<JValue>{JValue(std::shared_ptr<HostProxy>(std::make_shared<HalvorAndroidListener>()))};
+    // The proxy is made inside the posted task, on the UI thread; its interface name depends on the
+    // channel, which the main thread owns, so the name is chosen here.
+    platform::PostToActivityWith("SetHalvorListener", [name = HalvorAndroidListener::InterfaceName()] {
+        return std::vector<JValue>{
+            JValue(std::shared_ptr<HostProxy>(std::make_shared<HalvorAndroidListener>(name)))};
     });
 }
 

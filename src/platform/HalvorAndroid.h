@@ -38,10 +38,11 @@ public:
 // The kit's listener. Its statics hold the kit's game parameters, which the step report sends.
 class HalvorAndroidListener final : public engine::android::HostProxy {
 public:
-    HalvorAndroidListener();
+    explicit HalvorAndroidListener(std::string interfaceName);
     bool invoke(const std::string& method, const std::vector<engine::android::JValue>& args) override;
 
     // The listener's interface: the host package chosen by the channel and sub-option, + ".HalvorListener".
+    // Main thread only (it reads the channel).
     static std::string InterfaceName();
 
     static std::string cch_id;

@@ -81,22 +81,26 @@ void SDKManager::MobileSync(int32_t zone, int32_t step) {
             throw std::runtime_error("empty reply");
         }
         nlohmann::json j = nlohmann::json::parse(reply.body);
-        MobileSyncResponse resp;
-        if (j.is_object()) {
-            if (j.contains("ret") && j["ret"].is_number()) {
-                resp.ret = j["ret"].get<int32_t>();
-            }
-            if (j.contains("msg") && j["msg"].is_string()) {
-                resp.msg = j["msg"].get<std::string>();
-            }
-        } else {
+        if (!j.is_object()) {
             throw std::runtime_error("reply is not a JSON object");
         }
-        engine::Log::Warning("sync resp " + prefKey + " " + reply.body);
-        if (resp.ret == 0) {
-            engine::Prefs::SetInt(prefKey, 1);
-            engine::Prefs::Save();
+        MobileSyncResponse resp;
+        if (j.contains("msg") && j["msg"].is_string()) {
+            resp.msg = j["msg"].get<std::string>();
         }
+        engine::Log::Warning("sync resp " + prefKey + " " + reply.body);
+        // Storing the key stops this step from ever being reported again, so only a plain integer 0
+        // counts: a missing member, a text, a fraction or a number beyond 32 bits is no acceptance.
+        const auto ret = j.find("ret");
+        const bool accepted =
+            ret != j.end() && (ret->is_number_integer() || ret->is_number_unsigned()) && *ret == 0;
+        if (!accepted) {
+            engine::Log::Warning("sync resp " + prefKey + " not accepted: \"ret\" is not the integer 0");
+            return;
+        }
+        resp.ret = 0;
+        engine::Prefs::SetInt(prefKey, 1);
+        engine::Prefs::Save();
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string(">> SDKManager.Instance.MobileSync() Exception : ") + e.what());
     }

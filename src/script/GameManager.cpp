@@ -1,11 +1,16 @@
 #include "script/GameManager.h"
 
+#include <array>
+#include <stdexcept>
+
 #include "app/AppFacade.h"
 #include "app/DownloadConfirm.h"
 #include "app/ThreadManager.h"
 #include "app/UnpackageConfirm.h"
 #include "bundles/ResourceManager.h"
 #include "content/ResourceUnpacker.h"
+#include "content/ScriptFileMap.h"
+#include "content/ScriptIndexLoader.h"
 #include "content/StartupHost.h"
 #include "content/StartupTexts.h"
 #include "content/UpdateChecker.h"
@@ -13,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "lua/Stack.h"
 #include "platform/SDKManager.h"
 #include "script/LuaManager.h"
 #include "script/Util.h"
@@ -37,7 +43,9 @@ void GameManager::Awake() {
     updater_ = std::make_unique<UpdateChecker>(host);
     updater_->downloads = downloadFiles;
     updater_->onResourceInited = [this] { OnResourceInited(); };
-    updater_->beginDownload = [this](const std::string& url, const std::string& file) { BeginDownload(url, file); };
+    updater_->beginDownload = [this](const std::string& url, const std::string& file, const std::string& staging) {
+        BeginDownload(url, file, staging);
+    };
     unpacker_->onUpdateCheck = [this] { updater_->OnUpdateResource(); };
 }
 
@@ -56,11 +64,48 @@ void GameManager::Init() {
     engine::Application::setTargetFrameRate(60);
 }
 
-void GameManager::CheckExtractResource() { unpacker_->CheckExtractResource(); }
+ResourceUnpacker& GameManager::Unpacker() const {
+    if (!unpacker_) {
+        throw std::logic_error("GameManager: the start-up pipeline is not made yet");
+    }
+    return *unpacker_;
+}
 
-void GameManager::StartUnpackage() { unpacker_->StartUnpackage(); }
+UpdateChecker& GameManager::Updater() const {
+    if (!updater_) {
+        throw std::logic_error("GameManager: the start-up pipeline is not made yet");
+    }
+    return *updater_;
+}
 
-void GameManager::BeginDownload(const std::string& url, const std::string& file) {
+void GameManager::CheckExtractResource() { Unpacker().CheckExtractResource(); }
+
+void GameManager::StartUnpackage() { Unpacker().StartUnpackage(); }
+
+void GameManager::OnExtractResource() { Unpacker().OnExtractResource(); }
+
+void GameManager::OnUpdateResource() { Updater().OnUpdateResource(); }
+
+bool GameManager::InitLuaDecode() {
+    return ScriptIndexLoader::InitLuaDecode(ScriptFileMap::Shared(), [](const std::string& name, const std::string& body) {
+        AppFacade::Instance().SendMessageCommand(name, body);
+    });
+}
+
+bool GameManager::IsDownOK(const std::string& file) const { return downloadFiles->Contains(file); }
+
+void GameManager::OnUpdateFailed(const std::string& file) { Updater().OnUpdateFailed(file); }
+
+std::vector<int32_t> GameManager::GetVersion(const std::string& version) {
+    const std::array<int, 3> v = UpdateChecker::GetVersion(version);
+    return {v[0], v[1], v[2]};
+}
+
+std::string GameManager::GetMainVersion(const std::string& version) { return UpdateChecker::GetMainVersion(version); }
+
+std::string GameManager::GetFixVersion(const std::string& version) { return UpdateChecker::GetFixVersion(version); }
+
+void GameManager::BeginDownload(const std::string& url, const std::string& file, const std::string& staging) {
     Brimwork::ThreadManager* threads = ThreadManager();
     if (!threads) {
         Log::Error("BeginDownload: there is no ThreadManager");
@@ -68,7 +113,11 @@ void GameManager::BeginDownload(const std::string& url, const std::string& file)
         return;
     }
     std::shared_ptr<DownloadList> list = downloadFiles;
-    threads->AddEvent(ThreadEvent{"UpdateDownload", {std::any(url), std::any(file)}},
+    ThreadEvent ev{"UpdateDownload", {std::any(url), std::any(file)}};
+    if (!staging.empty()) {
+        ev.evParams.push_back(std::any(staging));
+    }
+    threads->AddEvent(std::move(ev),
                       [list](NotiData data) { list->OnThreadCompleted(data.evName, data.evParam); });
 }
 

@@ -2,6 +2,7 @@
 // The manager that runs the start-up pipeline (unpacking, then the update check and download) and
 // then hands control to the Lua scripts: the manifest bundle, "Main.lua", "Logic/Game" and the
 // per-frame Game.Update.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,17 @@ public:
     void OnResourceInited();
     void OnInitialize();
 
+    // The pipeline's steps under the names the scripts know; the unpacker, the update check and the
+    // script index loader do the work. Each throws when the manager has not been created yet.
+    bool InitLuaDecode();
+    void OnExtractResource();
+    void OnUpdateResource();
+    bool IsDownOK(const std::string& file) const;
+    void OnUpdateFailed(const std::string& file);
+    static std::vector<int32_t> GetVersion(const std::string& version);
+    static std::string GetMainVersion(const std::string& version);
+    static std::string GetFixVersion(const std::string& version);
+
     ResourceUnpacker* unpacker() const { return unpacker_.get(); }
     UpdateChecker* updater() const { return updater_.get(); }
 
@@ -53,7 +65,11 @@ public:
                               std::function<void()> onCancel) override;
 
 private:
-    void BeginDownload(const std::string& url, const std::string& file);
+    ResourceUnpacker& Unpacker() const;
+    UpdateChecker& Updater() const;
+    // Queues the download of `url` for the local path `file`; with `staging`, the bytes are written
+    // there until the caller has checked them.
+    void BeginDownload(const std::string& url, const std::string& file, const std::string& staging = {});
     std::unique_ptr<ResourceUnpacker> unpacker_;
     std::unique_ptr<UpdateChecker> updater_;
 };

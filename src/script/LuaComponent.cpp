@@ -50,34 +50,37 @@ void LuaComponent::Start() {
 }
 
 void LuaComponent::Update() {
-    if (!m_luaModules) {
-        return;
-    }
-    for (const LuaModule& m : *m_luaModules) {
-        if (m.luaUpdate.valid()) {
-            m.luaUpdate.Invoke({m.luaTable});
-        }
-    }
+    CallModules([](const LuaModule& m) { return m.luaUpdate; }, nullptr);
 }
 
 void LuaComponent::LateUpdate() {
-    if (!m_luaModules) {
-        return;
-    }
-    for (const LuaModule& m : *m_luaModules) {
-        if (m.luaLateUpdate.valid()) {
-            m.luaLateUpdate.Invoke({m.luaTable});
-        }
-    }
+    CallModules([](const LuaModule& m) { return m.luaLateUpdate; }, nullptr);
 }
 
 void LuaComponent::FixedUpdate() {
-    if (!m_luaModules) {
-        return;
-    }
-    for (const LuaModule& m : *m_luaModules) {
-        if (m.luaFixedUpdate.valid()) {
-            m.luaFixedUpdate.Invoke({m.luaTable});
+    CallModules([](const LuaModule& m) { return m.luaFixedUpdate; }, nullptr);
+}
+
+bool LuaComponent::Gone() const {
+    return !alive() || engine::IsNull(sceneObject());
+}
+
+template <class Pick> void LuaComponent::CallModules(Pick pick, const std::vector<lua::Arg>* args) {
+    // Indexes and copies, never references into the list: the function may destroy this component
+    // or its object (OnDestroy then drops the modules), or replace the modules while it runs.
+    for (size_t i = 0; m_luaModules && i < m_luaModules->size(); ++i) {
+        const LuaModule& m = (*m_luaModules)[i];
+        const lua::LuaRef table = m.luaTable;
+        if (!table.valid()) {
+            continue; // no table, or the host's state is closed
+        }
+        const lua::LuaRef fn = pick(m);
+        if (!fn.valid()) {
+            continue;
+        }
+        fn.Invoke(args ? *args : std::vector<lua::Arg>{lua::Arg(table)});
+        if (Gone()) {
+            return;
         }
     }
 }
@@ -110,20 +113,7 @@ void LuaComponent::OnDestroy() {
 }
 
 void LuaComponent::CallEach(const char* name) {
-    if (!m_luaModules) {
-        return;
-    }
-    // Indexes, not iterators: a script may replace the modules while it runs.
-    for (size_t i = 0; m_luaModules && i < m_luaModules->size(); ++i) {
-        const lua::LuaRef table = (*m_luaModules)[i].luaTable;
-        if (!table.valid()) {
-            continue; // no table, or the host's state is closed
-        }
-        lua::LuaRef fn = FunctionField(table, name);
-        if (fn.valid()) {
-            fn.InvokeOnce({table});
-        }
-    }
+    CallModules([name](const LuaModule& m) { return FunctionField(m.luaTable, name); }, nullptr);
 }
 
 void LuaComponent::RunScripts() {
@@ -134,6 +124,9 @@ void LuaComponent::RunScripts() {
         LuaModule m;
         m.name = name;
         m.luaTable = RunFile(host, name);
+        if (Gone()) {
+            return; // the script destroyed its own object; OnDestroy already let the modules go
+        }
         if (m.luaTable.valid()) {
             m.luaTable.SetField("gameObject", lua::Arg(sceneObject()));
             m.luaTable.SetField("transform", lua::Arg(transform()));
@@ -264,19 +257,7 @@ lua::LuaRef LuaComponent::GetLuaMemberObject(const std::string& name) const {
 }
 
 void LuaComponent::CallLuaFunction(const std::string& funcName, const std::vector<lua::Arg>& args) {
-    if (!m_luaModules) {
-        return;
-    }
-    for (size_t i = 0; m_luaModules && i < m_luaModules->size(); ++i) {
-        const lua::LuaRef table = (*m_luaModules)[i].luaTable;
-        if (!table.valid()) {
-            continue;
-        }
-        lua::LuaRef fn = FunctionField(table, funcName.c_str());
-        if (fn.valid()) {
-            fn.InvokeOnce(args);
-        }
-    }
+    CallModules([&funcName](const LuaModule& m) { return FunctionField(m.luaTable, funcName.c_str()); }, &args);
 }
 
 namespace {

@@ -68,5 +68,9 @@ private:
     void FillMembers(engine::Transform* parent, const lua::LuaRef& members) const;
     // Calls the table function `name` of every module with the table as its argument.
     void CallEach(const char* name);
+    // Calls the function `pick` gives for each module that has a table, with `args` (the module's
+    // table when null); stops once the component or its object is destroyed.
+    template <class Pick> void CallModules(Pick pick, const std::vector<lua::Arg>* args);
+    bool Gone() const;
     static Brimwork::LuaManager& Host();
 };

@@ -53,6 +53,9 @@ void NumberUtil::Update() {
             event->End();
             engine::Log::Error("NumberUtil: a setter raised, its animation ends");
         }
+        if (!alive()) {
+            return; // a setter destroyed this component or its object: the animations die with it
+        }
     }
     Prune();
 }

@@ -141,6 +141,9 @@ void TimerManager::Run() {
         }
         receiver->TimerUpdate();
         ++info->tick;
+        if (!alive()) {
+            return; // a receiver destroyed this manager or its object
+        }
     }
     for (size_t i = objects.size(); i-- > 0;) {
         if (objects[i]->delete_) {

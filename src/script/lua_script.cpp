@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/DownloadConfirm.h"
 #include "app/Manager.h"
+#include "app/UnpackageConfirm.h"
 #include "bundles/ResourceManager.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/core/Task.h"
@@ -18,6 +20,7 @@
 #include "lua/Registry.h"
 #include "lua/State.h"
 #include "script/FloatEvent.h"
+#include "script/GameManager.h"
 #include "script/IntEvent.h"
 #include "script/LuaComponent.h"
 #include "script/LuaDebugTool.h"
@@ -47,16 +50,22 @@ std::vector<lua::Arg> ToArgs(const lua::VarArgs& args) {
     return out;
 }
 
+// Managers derive from the application frame's Manager; without that registration they still show
+// as behaviours.
+template <class T> lua::ClassBuilder<T> ManagerClass(lua::Registry& reg, const std::string& name) {
+    auto cls = reg.Class<T>(name);
+    if (reg.FindClass(typeid(Manager))) {
+        cls.template Base<Manager>();
+    } else {
+        cls.template Base<engine::Behaviour>();
+    }
+    return cls;
+}
+
 // ---- Lua host ----------------------------------------------------------------------------------
 
 void RegisterHost(lua::Registry& reg) {
-    auto host = reg.Class<LuaManager>("Brimwork.LuaManager");
-    // Manager is registered by the application frame; without it the host still shows as a behaviour.
-    if (reg.FindClass(typeid(Manager))) {
-        host.Base<Manager>();
-    } else {
-        host.Base<engine::Behaviour>();
-    }
+    auto host = ManagerClass<LuaManager>(reg, "Brimwork.LuaManager");
     host.Method("InitStart", &LuaManager::InitStart)
         .Method("AddFileSearchPath", &LuaManager::AddFileSearchPath)
         .Method("ReadFile",
@@ -367,7 +376,9 @@ void ListOf(lua_State* L, int t, Entries& out) {
 void DictionaryOf(lua_State* L, int t, Entries& out) {
     lua_pushnil(L);
     while (lua_next(L, t) != 0) {
-        const std::string key = "[" + TextAt(L, -2) + "]";
+        std::string key = "["; // appended: GCC 12 at -O3 reports a false overlap for "[" + std::string
+        key += TextAt(L, -2);
+        key += "]";
         lua_pushvalue(L, -1);
         AddTop(L, out, key, key);
         lua_pop(L, 1);
@@ -665,13 +676,8 @@ PanelManager::Callback PanelCallback(const lua::LuaRef& fn) {
     };
 }
 
-void RegisterPanels(lua::Registry& reg, bool hasManager) {
-    auto panels = reg.Class<PanelManager>("Brimwork.PanelManager");
-    if (hasManager) {
-        panels.Base<Manager>();
-    } else {
-        panels.Base<engine::Behaviour>();
-    }
+void RegisterPanels(lua::Registry& reg) {
+    auto panels = ManagerClass<PanelManager>(reg, "Brimwork.PanelManager");
     // The kind of show travels as its number; an unknown number fetches the template and only
     // calls back.
     panels
@@ -705,13 +711,8 @@ void RegisterPanels(lua::Registry& reg, bool hasManager) {
         .Property("LoadingParent", &PanelManager::LoadingParent);
 }
 
-void RegisterSound(lua::Registry& reg, bool hasManager) {
-    auto sound = reg.Class<SoundManager>("Brimwork.SoundManager");
-    if (hasManager) {
-        sound.Base<Manager>();
-    } else {
-        sound.Base<engine::Behaviour>();
-    }
+void RegisterSound(lua::Registry& reg) {
+    auto sound = ManagerClass<SoundManager>(reg, "Brimwork.SoundManager");
     sound.Method("LoadAudioClip", &SoundManager::LoadAudioClip)
         .Method("CanPlayBackSound", &SoundManager::CanPlayBackSound)
         .Method("PlayBackSound", &SoundManager::PlayBackSound)
@@ -749,7 +750,7 @@ std::optional<engine::TaskHandle> HandleOrNil(const engine::TaskHandle& handle) 
     return handle;
 }
 
-void RegisterTimers(lua::Registry& reg, bool hasManager) {
+void RegisterTimers(lua::Registry& reg) {
     RegisterTaskHandle(reg);
     // The scripts read and mark entries; only the host makes them.
     reg.Class<TimerInfo>("Brimwork.TimerInfo")
@@ -759,12 +760,7 @@ void RegisterTimers(lua::Registry& reg, bool hasManager) {
         .Property("target", &TimerInfo::target)
         .Property("className", &TimerInfo::className);
 
-    auto timers = reg.Class<TimerManager>("Brimwork.TimerManager");
-    if (hasManager) {
-        timers.Base<Manager>();
-    } else {
-        timers.Base<engine::Behaviour>();
-    }
+    auto timers = ManagerClass<TimerManager>(reg, "Brimwork.TimerManager");
     timers
         .Method("AddTimer",
                 [](TimerManager& m, const lua::LuaRef& fn, float interval) {
@@ -854,6 +850,37 @@ void RegisterManagerHelpers(lua::Registry& reg) {
     reg.Extend<Brimwork::Util>().Static("ClearMemory", &Brimwork::Util::ClearMemory);
 }
 
+// The start-up pipeline's manager. StartUnpackage keeps the five parameters the scripts pass, but
+// the copy always runs over the index it opened, from the package into the data folder: a script
+// cannot point it at other folders.
+void RegisterGameManager(lua::Registry& reg) {
+    using Brimwork::GameManager;
+    auto gm = ManagerClass<GameManager>(reg, "Brimwork.GameManager");
+    gm.Method("CheckExtractResource", &GameManager::CheckExtractResource)
+        .Method("StartUnpackage",
+                [](GameManager& m, const lua::LuaRef& /*files*/, const lua::LuaRef& /*infile*/,
+                   const lua::LuaRef& /*outfile*/, const lua::LuaRef& /*resPath*/,
+                   const lua::LuaRef& /*dataPath*/) { m.StartUnpackage(); })
+        .Method("OnResourceInited", &GameManager::OnResourceInited)
+        .Property(
+            "downloadConfirm", [](const GameManager& m) { return m.downloadConfirm.get(); },
+            [](GameManager& m, DownloadConfirm* d) { m.downloadConfirm = engine::Ref<DownloadConfirm>(d); })
+        .Property(
+            "unpackageConfirm", [](const GameManager& m) { return m.unpackageConfirm.get(); },
+            [](GameManager& m, UnpackageConfirm* u) { m.unpackageConfirm = engine::Ref<UnpackageConfirm>(u); })
+        .Method("InitLuaDecode", &GameManager::InitLuaDecode)
+        .Method("OnExtractResource", &GameManager::OnExtractResource)
+        .Method("OnUpdateResource", &GameManager::OnUpdateResource)
+        .Method("IsDownOK", &GameManager::IsDownOK)
+        .Method("OnUpdateFailed", &GameManager::OnUpdateFailed)
+        .Method("GetVersion", [](const GameManager&, const std::string& v) { return GameManager::GetVersion(v); })
+        .Method("GetMainVersion",
+                [](const GameManager&, const std::string& v) { return GameManager::GetMainVersion(v); })
+        .Method("GetFixVersion",
+                [](const GameManager&, const std::string& v) { return GameManager::GetFixVersion(v); })
+        .Equality();
+}
+
 } // namespace
 
 void RegisterScript(lua::Registry& reg) {
@@ -861,10 +888,10 @@ void RegisterScript(lua::Registry& reg) {
     RegisterComponents(reg);
     RegisterUtil(reg);
     RegisterDebugRecords(reg);
-    const bool hasManager = reg.FindClass(typeid(Manager)) != nullptr;
-    RegisterPanels(reg, hasManager);
-    RegisterSound(reg, hasManager);
-    RegisterTimers(reg, hasManager);
+    RegisterPanels(reg);
+    RegisterSound(reg);
+    RegisterTimers(reg);
     RegisterNumbers(reg);
     RegisterManagerHelpers(reg);
+    RegisterGameManager(reg);
 }

@@ -348,4 +348,39 @@ TEST_F(FacadeTest, ThreadedSendWhileTheMainThreadRegisters) {
     EXPECT_EQ(received.load(), 2000);
 }
 
+// A worker's message looks at each view's object to skip the destroyed ones while the main thread
+// destroys them.
+TEST_F(FacadeTest, ThreadedSendWhileTheMainThreadDestroysViews) {
+    class CountingView : public View {
+    public:
+        std::atomic<int>* n = nullptr;
+        void OnMessage(IMessage&) override { ++*n; }
+    };
+    std::atomic<int> kept{0};
+    std::atomic<int> others{0};
+    auto* keep = SceneObject::Create("kept")->AddComponent<CountingView>();
+    keep->n = &kept;
+    keep->RegisterMessage(keep, {NotiConst::UPDATE_PROGRESS});
+    constexpr int kSends = 2000;
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        for (int i = 0; i < kSends; ++i) {
+            AppFacade::Instance().SendMessageCommand(NotiConst::UPDATE_PROGRESS, std::string("1%"));
+        }
+        stop = true;
+    });
+    while (!stop.load()) {
+        auto* v = SceneObject::Create("brief")->AddComponent<CountingView>();
+        v->n = &others;
+        v->RegisterMessage(v, {NotiConst::UPDATE_PROGRESS});
+        engine::Engine::DestroyImmediate(v->sceneObject());
+        Step(); // frees what was destroyed
+    }
+    sender.join();
+    EXPECT_EQ(kept.load(), kSends);
+    const int heard = others.load();
+    facade().SendMessageCommand(NotiConst::UPDATE_PROGRESS, std::string("2%"));
+    EXPECT_EQ(others.load(), heard) << "a destroyed view hears nothing";
+}
+
 } // namespace

@@ -40,6 +40,8 @@ struct Bundle {
     bool writeFile = true;
     // The full dependency list as the manifest gives it, when not the one the direct lists imply.
     std::optional<std::vector<std::string>> allDeps = std::nullopt;
+    // The manifest's variant, when it is not what follows the first "." of the name.
+    std::optional<std::string> variant = std::nullopt;
 };
 
 // A component holding assets, so templates can refer to other bundles.
@@ -93,7 +95,7 @@ inline void WriteBundles(const std::vector<Bundle>& bundles) {
         engine::AssetBundleManifest::Entry e;
         e.name = b.name;
         const size_t dot = b.name.find('.');
-        e.variant = dot == std::string::npos ? "" : b.name.substr(dot + 1);
+        e.variant = b.variant ? *b.variant : dot == std::string::npos ? "" : b.name.substr(dot + 1);
         e.hash = engine::Hash128::Compute(bytes);
         e.dependencies = b.deps;
         entries.push_back(e);
@@ -152,18 +154,6 @@ public:
         host_ = engine::SceneObject::Create("GameManager");
         mgr_ = host_->AddComponent<Brimwork::ResourceManager>();
         Brimwork::ResourceManager::SetActiveVariants({});
-    }
-    // Frames until `done` holds, for at most `seconds` of wall time.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
     }
     // Initialize with the resource key and wait for the manifest.
     void Init(const std::string& resKey) {

@@ -255,6 +255,46 @@ TEST_F(ManagerTest, AsyncLoadWaitsForADependencyStillLoadingThreaded) {
     EXPECT_FALSE(log.contains("OnLoadAsset--->>>"));
 }
 
+TEST_F(ManagerTest, CycleTestComparesWholeNamesAndFoldsOnlyVariantsThreaded) {
+    const std::optional<std::string> none = std::string();
+    struct Case {
+        const char* what;
+        std::vector<Bundle> bundles;
+        const char* load;
+        const char* key; // what the name maps to
+        bool cycle;
+    };
+    const Case cases[] = {
+        {"dotted names that only share a first part",
+         {{"ui.icons", {}, {{"x", "TextAsset", "icons"}}, true, std::nullopt, none},
+          {"ui.common", {"ui.icons"}, {{"x", "TextAsset", "common"}}, true, std::nullopt, none},
+          {"ui.battle", {"ui.common"}, {{"x", "TextAsset", "battle"}}, true, std::nullopt, none}},
+         "ui.battle", "ui.battle", false},
+        // The chosen variant of "fonts" needs "hero", which needs another variant of "fonts".
+        {"a cycle through two variants of one bundle",
+         {{"fonts.ja_jp", {}, {{"x", "TextAsset", "ja"}}},
+          {"hero", {"fonts.ja_jp"}, {{"x", "TextAsset", "hero"}}, true, std::vector<std::string>{"fonts.ja_jp"}},
+          {"fonts.zh_cn", {}, {{"x", "TextAsset", "zh"}}, true, std::vector<std::string>{"hero"}}},
+         "fonts", "fonts.zh_cn", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBundles(c.bundles);
+        Init("zh_cn");
+        vtest::LogCapture log;
+        std::vector<std::string> got;
+        mgr_->LoadAsset<engine::TextAsset>(c.load, {"x"}, nullptr, [&](const ScriptRef*, const ObjectList& objects) {
+            if (!objects.empty() && objects[0]) {
+                got.push_back(std::static_pointer_cast<engine::TextAsset>(objects[0])->text());
+            }
+        });
+        ASSERT_TRUE(Settle(c.key));
+        EXPECT_EQ(log.containsAt(engine::LogLevel::Error, "可能存在循环依赖:"), c.cycle) << log.all();
+        EXPECT_EQ(got.size(), c.cycle ? 0u : 1u);
+        Fresh();
+    }
+}
+
 TEST_F(ManagerTest, DumpGetNamesAndBuiltInPaths) {
     WriteBundles(HeroBundles());
     Init("");

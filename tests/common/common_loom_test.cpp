@@ -198,12 +198,9 @@ TEST_F(LoomTest, StateResetsWithTheEngine) {
     EXPECT_EQ(ran, (V{"fresh"}));
 }
 
-// Waits up to 5 s for `done`.
+// Waits for `done` on other threads; no frames are needed for it.
 template <class F> bool WaitFor(F done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
+    return vtest::StepUntil([] {}, done);
 }
 
 TEST_F(LoomTest, RunAsyncIsGatedByMaxThreads) {

@@ -83,21 +83,7 @@ private:
     engine::web::FileDownloader downloader_; // last: its thread stops before the fields above go
 };
 
-class DownloadItemTest : public vtest::EngineTest {
-public:
-    // Steps frames until `done` or about 10 seconds of real time.
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) {
-                return false;
-            }
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
-};
+class DownloadItemTest : public vtest::EngineTest {};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "content/AppConst.h"
 #include "content/DataFolder.h"
 #include "content/ScriptIndexLoader.h"
+#include "content/SqliteConnection.h"
 #include "content/SqliteError.h"
 #include "content/SqliteService.h"
 #include "support/TestSupport.h"
@@ -126,6 +127,36 @@ TEST_F(IndexTest, WrongKeyFailsCleanly) {
     // The right key still opens it: the failed attempts changed nothing.
     SqliteService db("index", "right", {}, SqliteService::OpenMode::ReadOnly);
     EXPECT_EQ(db.GetResTables().Count(), 1);
+}
+
+TEST_F(IndexTest, KeyIsDerivedOncePerKeyAndSaltAndOpensAsTheKeyTextDoes) {
+    using Ostrel::SqliteConnection;
+    SqliteConnection::ForgetDerivedKeys();
+    MakeIndex({{0, "a", "m", "lua/a", "p", 1}, {0, "b", "n", "b", "q", 2}}, "k1");
+    auto rowsOf = [](const std::string& key, const std::string& path) {
+        SqliteService db("index", key, path, SqliteService::OpenMode::ReadOnly);
+        return db.GetResTables().Count();
+    };
+    const long before = SqliteConnection::KeyDerivations();
+    for (int open = 0; open < 3; ++open) {
+        EXPECT_EQ(rowsOf("k1", {}), 2);
+    }
+    EXPECT_EQ(SqliteConnection::KeyDerivations(), before + 1) << "one derivation for every open of one file";
+    // Another file has a salt of its own; so has a new file under the same name.
+    fs::copy_file(DataFolder::File("index"), temp().file("copy"));
+    EXPECT_EQ(rowsOf("k1", temp().file("copy")), 2);
+    EXPECT_EQ(SqliteConnection::KeyDerivations(), before + 1) << "a byte copy shares the salt";
+    fs::remove(DataFolder::File("index"));
+    MakeIndex({{0, "c", "o", "c", "r", 3}}, "k1");
+    EXPECT_EQ(rowsOf("k1", {}), 1);
+    EXPECT_EQ(SqliteConnection::KeyDerivations(), before + 2);
+    // Another key text derives its own key, and the wrong one still fails as before.
+    EXPECT_THROW(rowsOf("k2", {}), SqliteError);
+    EXPECT_EQ(SqliteConnection::KeyDerivations(), before + 3);
+    EXPECT_EQ(rowsOf("k1", temp().file("copy")), 2);
+    // A file too short for a salt is opened with the key text and fails cleanly.
+    vtest::WriteFile(temp().file("short"), "tiny");
+    EXPECT_THROW(rowsOf("k1", temp().file("short")), SqliteError);
 }
 
 TEST_F(IndexTest, InitLuaDecodeBuildsTheScriptMap) {

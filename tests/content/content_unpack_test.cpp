@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "content/AtomicFile.h"
 #include "content/ResourceUnpacker.h"
 #include "content/SafePath.h"
+#include "content/StartupStop.h"
 #include "content_update_fixture.h"
 #include "engine/web/PackageReader.h"
 
@@ -41,12 +43,12 @@ protected:
         return *unpacker;
     }
     bool RunToUpdateCheck() {
-        return StepUntil([this] { return updateChecks > 0; }, 5.0);
+        return StepUntil([this] { return updateChecks > 0; }, std::chrono::seconds(5));
     }
     // Lets the pipeline run until its tasks rest (it may stop on an error and never reach the
     // update check); package reads finish on other threads, so this waits in wall-clock time.
     void Settle() {
-        StepUntil([this] { return unpacker && !unpacker->busy(); }, 5.0);
+        StepUntil([this] { return unpacker && !unpacker->busy(); }, std::chrono::seconds(5));
         Steps(2);
     }
 
@@ -253,6 +255,64 @@ TEST_F(UnpackTest, ThreadedWriteErrorsOfTheThreeKinds) {
         dialogs.shown[0].cancel();
         EXPECT_EQ(quits, 1);
         quits = 0;
+    }
+}
+
+TEST_F(UnpackTest, ThreadedFailuresBeforeTheCopyGetTheDialogsAndARetryRecovers) {
+    MakePackage("a", "h1");
+    struct Case {
+        const char* what;
+        bool dataFolderThere; // so that clearing it is tried
+        std::function<bool(const std::string& path, const std::string& dataPath)> fails;
+        std::errc code;
+        const char* text;
+        bool retries;
+    };
+    const auto folder = [](const std::string& p, const std::string& data) { return p == data; };
+    const auto index = [](const std::string& p, const std::string& data) { return p == data + "index"; };
+    const Case cases[] = {
+        {"clearing the data folder", true, folder, std::errc::permission_denied, "文件存储失败,重新解包？", true},
+        {"making the data folder", false, folder, std::errc::read_only_file_system, "文件存储失败,重新解包？", true},
+        {"copying the index", false, index, std::errc::invalid_argument, "解包失败,重新解包？", true},
+        {"copying the index to a full disk", false, index, std::errc::no_space_on_device, "磁盘已满", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dataPath);
+        if (c.dataFolderThere) {
+            vtest::WriteFile(dataPath + "stale", "from an older version");
+        }
+        dialogs.shown.clear();
+        updateChecks = 0;
+        Brimwork::StartupStop::Clear();
+        int failures = 0;
+        AtomicFile::SetFaultCode(std::make_error_code(c.code));
+        AtomicFile::SetFaultHook([&, data = dataPath](const std::string& p) {
+            return c.fails(p, data) && failures++ == 0;
+        });
+        Make().CheckExtractResource();
+        Settle();
+        ASSERT_EQ(dialogs.shown.size(), 1u) << "no silent stop";
+        EXPECT_EQ(dialogs.shown[0].text, c.text);
+        EXPECT_EQ(dialogs.shown[0].buttons, c.retries ? IStartupDialogs::Buttons::Two : IStartupDialogs::Buttons::One);
+        EXPECT_EQ(updateChecks, 0);
+        EXPECT_FALSE(fs::exists(dataPath + "pack"));
+        const auto stop = Brimwork::StartupStop::Get();
+        ASSERT_TRUE(stop);
+        EXPECT_EQ(stop->final, !c.retries);
+        EXPECT_NE(stop->why.find(dataPath), std::string::npos) << stop->why;
+
+        dialogs.ConfirmLast();
+        Settle();
+        AtomicFile::SetFaultHook(nullptr);
+        if (c.retries) {
+            EXPECT_EQ(updateChecks, 1);
+            EXPECT_TRUE(ctest::FilesMatchIndex(dataPath, dataPath + "index"));
+            EXPECT_EQ(vtest::ReadFile(dataPath + "pack"), "h1\n1.0.0\n");
+            EXPECT_FALSE(fs::exists(dataPath + "stale"));
+        } else {
+            EXPECT_EQ(updateChecks, 0) << "a full disk ends the start-up";
+        }
     }
 }
 

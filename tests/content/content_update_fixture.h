@@ -307,19 +307,6 @@ protected:
         }
         return false;
     }
-    // Steps frames until `done` holds or the wall-clock limit passes.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) {
-                return false;
-            }
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
     Runner* runner = nullptr;
     std::string packageRoot;
     std::string dataPath;

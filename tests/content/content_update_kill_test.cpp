@@ -61,16 +61,17 @@ protected:
         checker.onResourceInited = [&] { inited = true; };
         checker.requestTimeoutMs = 5000;
         std::shared_ptr<DownloadList> list = checker.downloads;
-        checker.beginDownload = [&worker, list](const std::string& url, const std::string& file) {
+        checker.beginDownload = [&worker, list](const std::string& url, const std::string& file,
+                                            const std::string& staging) {
             worker.AddEvent(
-                {"UpdateDownload", {std::any(url), std::any(file)}},
+                {"UpdateDownload", {std::any(url), std::any(file), std::any(staging)}},
                 [list](const std::string& n, const std::any& p) { list->OnThreadCompleted(n, p); });
         };
         ResourceUnpacker unpacker(host);
         unpacker.realClock = [] { return 0.0; };
         unpacker.onUpdateCheck = [&] { checker.OnUpdateResource(); };
         unpacker.CheckExtractResource();
-        StepUntil([&] { return inited || (!unpacker.busy() && !checker.busy()); }, 20.0);
+        StepUntil([&] { return inited || (!unpacker.busy() && !checker.busy()); }, std::chrono::seconds(20));
         return inited;
     }
 

@@ -1,5 +1,6 @@
 // The update check against an in-process update server: the decision table, the comparison, the
 // verified download with its failures, hostile index rows and the version helpers.
+#include <any>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "content/DownloadWorker.h"
+#include "content/ResourceUnpacker.h"
 #include "content/ScriptFileMap.h"
 #include "content/UpdateChecker.h"
 #include "content_update_fixture.h"
@@ -46,7 +48,14 @@ protected:
         ASSERT_TRUE(server->Start());
         Brimwork::AppConst::SetAndroidABUrl(server->base());
 
-        worker = std::make_unique<DownloadWorker>(nullptr);
+        // The sink stands for the facade: it sees each report after the completion callback.
+        worker = std::make_unique<DownloadWorker>([this](const std::string& name, const std::any& param) {
+            if (name == "UpdateDownload") {
+                const std::string* path = std::any_cast<std::string>(&param);
+                std::lock_guard lock(messagesMutex);
+                downloadReports.push_back(path ? *path : std::string("(no path)"));
+            }
+        });
         engine::web::FileDownloader::Options options;
         options.lowSpeedSeconds = 2;
         worker->SetOptions(options);
@@ -56,8 +65,9 @@ protected:
         checker->requestTimeoutMs = 5000;
         checker->onResourceInited = [this] { ++inited; };
         std::shared_ptr<DownloadList> list = checker->downloads;
-        checker->beginDownload = [this, list](const std::string& url, const std::string& file) {
-            worker->AddEvent({"UpdateDownload", {std::any(url), std::any(file)}},
+        checker->beginDownload = [this, list](const std::string& url, const std::string& file,
+                                            const std::string& staging) {
+            worker->AddEvent({"UpdateDownload", {std::any(url), std::any(file), std::any(staging)}},
                              [list](const std::string& name, const std::any& param) {
                                  list->OnThreadCompleted(name, param);
                              });
@@ -91,6 +101,7 @@ protected:
     }
 
     std::unique_ptr<UpdateServer> server;
+    std::vector<std::string> downloadReports; // bodies of "UpdateDownload", under messagesMutex
     std::unique_ptr<DownloadWorker> worker;
     std::unique_ptr<UpdateChecker> checker;
     int inited = 0;
@@ -156,15 +167,56 @@ TEST_F(UpdateTest, ThreadedCheckDecisions) {
     }
 }
 
-TEST_F(UpdateTest, ThreadedNoLocalCheckTakesTheServersVersionFile) {
-    fs::remove(dataPath + "check");
-    fs::remove(dataPath + "pack");
-    server->SetFault("check", UpdateServer::Fault::Body, "h1\n1.0.0\n");
-    checker->OnUpdateResource();
+TEST_F(UpdateTest, ThreadedWithoutALocalCheckTheContentIsComparedAndTheVersionRecordedLast) {
+    // An unpack of a package that carries no "check" leaves the data folder without version files.
+    fs::remove(packageRoot + "/check");
+    fs::remove_all(dataPath);
+    Brimwork::ResourceUnpacker unpacker(Host());
+    unpacker.realClock = [] { return 0.0; };
+    unpacker.onUpdateCheck = [this] { checker->OnUpdateResource(); };
+    unpacker.CheckExtractResource();
+    ASSERT_TRUE(WaitForDialog());
+    ASSERT_FALSE(fs::exists(dataPath + "check")) << "the server's version is not the local content's";
+    const std::vector<Ostrel::ResTable> changed = ChangedRows();
+    ASSERT_EQ(changed.size(), 3u);
+    EXPECT_EQ(MessageTexts().back(), "正在比对文件:5/5");
+    dialogs.ConfirmLast();
     ASSERT_TRUE(WaitForInited());
-    EXPECT_EQ(vtest::ReadFile(dataPath + "check"), "h1\n1.0.0\n");
-    EXPECT_EQ(vtest::ReadFile(dataPath + "pack"), "h1\n1.0.0\n");
-    EXPECT_EQ(MessageTexts().back(), "无需更新");
+    for (const auto& row : changed) {
+        EXPECT_EQ(server->CountRequests("1.60/h2/" + row.UnpackUrl + "?v="), 1u) << row.UnpackUrl;
+    }
+    EXPECT_TRUE(ctest::FilesMatchIndex(dataPath, dataPath + "index"));
+    EXPECT_EQ(vtest::ReadFile(dataPath + "check"), ServerFile("check"));
+    EXPECT_EQ(vtest::ReadFile(dataPath + "index"), ServerFile("1.60/h2/index"));
+    EXPECT_FALSE(fs::exists(dataPath + "pack")) << "the next start unpacks again";
+}
+
+TEST_F(UpdateTest, ThreadedWithoutALocalCheckAFailedComparisonRecordsNoVersion) {
+    struct Case {
+        const char* what;
+        UpdateServer::Fault fault;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"index not found", UpdateServer::Fault::NotFound, ""},
+        {"index unreadable", UpdateServer::Fault::Body, "not an index at all, but long enough for a salt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dataPath + "check");
+        fs::remove(dataPath + "pack");
+        server->ClearFaults();
+        server->SetFault("1.60/h2/index", c.fault, c.body);
+        messages.clear();
+        dialogs.shown.clear();
+        inited = 0;
+        checker->OnUpdateResource();
+        ASSERT_TRUE(WaitForInited()) << "the start-up goes on with the local content";
+        EXPECT_TRUE(SentMessage("更新失败"));
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_FALSE(fs::exists(dataPath + "check"));
+        EXPECT_FALSE(fs::exists(dataPath + "pack"));
+    }
 }
 
 TEST_F(UpdateTest, ThreadedForcedUpdateStopsTheStartUp) {
@@ -208,8 +260,14 @@ TEST_F(UpdateTest, ThreadedComparisonAndVerifiedDownload) {
     EXPECT_EQ(texts[expected.size()], "下载更新文件:0.00%");
     EXPECT_EQ(texts.back(), "更新完成");
     EXPECT_EQ(server->CountRequests("1.60/h2/"), 1u + changed.size());
+    std::vector<std::string> finished;
     for (const auto& row : changed) {
         EXPECT_EQ(server->CountRequests("1.60/h2/" + row.UnpackUrl + "?v=" + kStamp), 1u) << row.UnpackUrl;
+        finished.push_back(dataPath + row.UnpackUrl);
+    }
+    {
+        std::lock_guard lock(messagesMutex);
+        EXPECT_EQ(downloadReports, finished) << "\"UpdateDownload\" names the finished file, not where it was staged";
     }
     EXPECT_EQ(vtest::ReadFile(dataPath + "check"), ServerFile("check"));
     EXPECT_EQ(vtest::ReadFile(dataPath + "index"), ServerFile("1.60/h2/index"));

@@ -20,6 +20,8 @@ using Brimwork::DownloadList;
 using Brimwork::DownloadWorker;
 using Brimwork::ThreadEvent;
 
+namespace fs = std::filesystem;
+
 namespace {
 
 struct Report {
@@ -120,6 +122,36 @@ TEST_F(WorkerTest, ThreadedProgressThenCompletionCallbackBeforeSink) {
     list.OnThreadCompleted("UpdateProgress", std::any(std::string("x")));
     list.OnThreadCompleted("UpdateDownload", std::any());
     EXPECT_EQ(list.Files().size(), 1u);
+}
+
+TEST_F(WorkerTest, ThreadedStagedDownloadIsReportedUnderItsLocalPath) {
+    Recorder rec;
+    DownloadWorker worker(rec.As("sink"));
+    worker.Start();
+    const std::string file = dir.file("data/out.bin");
+    const std::string staging = dir.file("temp/download-0");
+    fs::create_directories(dir.file("temp"));
+    worker.AddEvent({"UpdateDownload", {std::any(server.url("/file")), std::any(file), std::any(staging)}},
+                    rec.As("func"));
+    ASSERT_TRUE(rec.WaitFor("sink", "UpdateDownload"));
+    EXPECT_EQ(vtest::ReadFile(staging), payload);
+    EXPECT_FALSE(fs::exists(file)) << "the caller checks the bytes before they replace the file";
+    const Report last = rec.reports().back();
+    ASSERT_NE(std::any_cast<std::string>(&last.param), nullptr);
+    EXPECT_EQ(std::any_cast<std::string>(last.param), file);
+    EXPECT_EQ(worker.currDownFile(), file);
+
+    // A failure names the local path too.
+    worker.AddEvent({"UpdateDownload", {std::any(server.url("/missing")), std::any(file), std::any(staging)}},
+                    rec.As("func"));
+    ASSERT_TRUE(vtest::StepUntil([] {}, [&] {
+        for (const Report& r : rec.reports()) {
+            if (const auto* failure = std::any_cast<Brimwork::DownloadFailure>(&r.param)) {
+                return failure->file == file;
+            }
+        }
+        return false;
+    }));
 }
 
 TEST_F(WorkerTest, ThreadedFailuresOtherKeysAndTheLatestCallback) {

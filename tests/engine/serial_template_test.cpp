@@ -269,6 +269,16 @@ TEST_F(SerialTemplateTest, MalformedTemplatesAreRejectedWithTheReason) {
         {R"({"name": "p", "children": [{"name": "c", "children": [7]}]})",
          "p/c: an object must be a JSON object"},
         {R"({"transform": [1, 2]})", "'transform' must be an object"},
+        // Stored numbers that no integer holds are refused before any conversion.
+        {R"({"id": 8e64})", "root: 'id' must be an integer"},
+        {R"({"id": 18446744073709551615})", "root: 'id' 18446744073709551615 is out of range"},
+        {R"({"name": "t", "transform": {"id": 8e64}})", "t transform: 'id' must be an integer"},
+        {R"({"name": "t", "transform": {"id": 9223372036854775808}})", "t transform: 'id' 9223372036854775808 is out of range"},
+        {R"({"components": [{"type": "Marker", "id": 1e300}]})", "'id' must be an integer"},
+        {R"({"layer": 8e64})", "'layer' must be a layer number from 0 to 31"},
+        {R"({"layer": 2147483648})", "'layer' must be a layer number from 0 to 31"},
+        {R"({"layer": -2147483649})", "'layer' must be a layer number from 0 to 31"},
+        {R"({"layer": 32})", "'layer' must be a layer number from 0 to 31"},
     };
     for (const Case& c : cases) {
         try {

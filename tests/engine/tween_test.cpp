@@ -130,6 +130,7 @@ TEST_F(TweenTest, KillCompleteAndTargets) {
 
 TEST_F(TweenTest, FadeCompletionCanDestroyAndChain) {
     SceneObject* panel = SceneObject::Create("panel");
+    const Ref<SceneObject> watch(panel); // taken while the object lives: it sees the destruction
     Image* img = panel->AddComponent<Image>();
     float second = 0.0f;
     Tweens::Fade(img, 0.0f, 0.2f)->OnComplete([&] {
@@ -138,7 +139,7 @@ TEST_F(TweenTest, FadeCompletionCanDestroyAndChain) {
         Tweens::To([&] { return second; }, [&](float v) { second = v; }, 1.0f, 0.1f)->SetEase(Ease::Linear);
     });
     Steps(2, kDt);
-    EXPECT_FALSE(Ref<SceneObject>(panel));
+    EXPECT_FALSE(watch);
     EXPECT_EQ(second, 0.0f);
     Step(kDt);
     EXPECT_EQ(second, 1.0f);

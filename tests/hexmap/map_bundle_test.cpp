@@ -89,18 +89,6 @@ protected:
         ASSERT_TRUE(m.WriteFile(dir + "bundles", error)) << error;
     }
 
-    bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-
     // The templates are made with the in-memory loader, then only their stored text goes on.
     void MakeTemplates() {
         {

@@ -49,6 +49,50 @@ struct ScriptedState {
     }
 };
 
+// A script-visible "SurfaceProbe.Missing(className, names)": the listed names that the class (with
+// its bases) does not offer, joined by ","; "no class" for an unknown class. "==" stands for the
+// equality operator. Lets a test script hold the documented surface of a class as a plain list.
+inline void RegisterSurfaceProbe(lua::Registry& reg) {
+    struct SurfaceProbe {};
+    lua::Registry* registry = &reg;
+    reg.Class<SurfaceProbe>("SurfaceProbe")
+        .Static("Missing", [registry](const std::string& cls, const std::vector<std::string>& names) {
+            const lua::ClassInfo* info = registry->FindClass(cls);
+            if (!info) {
+                return std::string("no class");
+            }
+            auto has = [info](const std::string& name) {
+                for (const lua::ClassInfo* c = info; c; c = c->base) {
+                    for (const lua::MemberInfo& m : c->members) {
+                        if (m.name == name) {
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            };
+            std::string out;
+            for (const std::string& n : names) {
+                if (!(n == "==" ? info->hasEquality : has(n))) {
+                    out += (out.empty() ? "" : ",") + n;
+                }
+            }
+            return out;
+        });
+}
+
+// The classes of `surface` (a global table: class name -> list of names) that lack something, as
+// "class: names" sorted and joined by "; " (empty when every name is there).
+constexpr const char* kMissingSurface = R"(
+    local out = {}
+    for cls, names in pairs(surface) do
+        local m = SurfaceProbe.Missing(cls, names)
+        if m ~= '' then table.insert(out, cls .. ': ' .. m) end
+    end
+    table.sort(out)
+    return table.concat(out, '; ')
+)";
+
 // An engine test with a started scripted state, made once the engine is up and Prepare() has run,
 // given its classes by Register(), and closed before the engine goes.
 class ScriptedTest : public vtest::EngineTest {

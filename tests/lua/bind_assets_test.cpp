@@ -186,6 +186,35 @@ TEST_F(BindAssetsTest, MeshesRenderersLightsAndSettings) {
     });
 }
 
+TEST_F(BindAssetsTest, LineRendererFromLua) {
+    Run(R"lua(
+        line = GameObject('Path'):AddComponent(LineRenderer)
+        line:SetPositions({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(2, 1, 0)})
+        line.startWidth = 0.5
+        line.endWidth = 0.25
+        line.startColor = Color(1, 0, 0, 1)
+        line.endColor = Color(0, 1, 0, 0.5)
+    )lua");
+    Expect({
+        {"return line.positionCount", "3"},
+        {"return tostring(line:GetPosition(2))", "(2.00, 1.00, 0.00)"},
+        {"line:SetPosition(0, Vector3(5, 5, 5)) return tostring(line:GetPosition(0))", "(5.00, 5.00, 5.00)"},
+        {"return line.startWidth .. ' ' .. line.endWidth .. ' ' .. line.endColor.a", "0.5 0.25 0.5"},
+        {"line.positionCount = 5 return line.positionCount .. ' ' .. tostring(line:GetPosition(4))",
+         "5 (0.00, 0.00, 0.00)"},
+        {"line.enabled = false return tostring(line.enabled)", "false"},
+        {"local m = Mesh() m.vertices = {Vector3(1, 0, 0), Vector3(2, 0, 0)} line:SetPositions(m.vertices) "
+         "return line.positionCount .. ' ' .. tostring(line:GetPosition(1))",
+         "2 (2.00, 0.00, 0.00)"},
+        {"line.loop = true line.useWorldSpace = false return tostring(line.loop) .. tostring(line.useWorldSpace)",
+         "truefalse"},
+    });
+    EXPECT_NE(ErrorOf("line:SetPosition(5, Vector3(0, 0, 0))")
+                  .find("LineRenderer.SetPosition: index 5 is out of range (positionCount 2)"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("return line:GetPosition(-1)").find("index -1 is out of range"), std::string::npos);
+}
+
 TEST_F(BindAssetsTest, AudioFromLua) {
     Run(R"lua(
         clip = AudioClip.Create('beep', 44100, 1, 44100, false)

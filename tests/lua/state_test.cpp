@@ -1,7 +1,9 @@
 // The state: tracebacks, references after close, function calls by name, beats and tasks.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "LuaTestSupport.h"
 #include "engine/core/Engine.h"
@@ -64,6 +66,40 @@ TEST(LuaState, ReferencesReleasedAndCheckedAfterClose) {
     fn.Release(); // nothing to release any more; must not touch the closed state
     lua::LuaRef moved = std::move(copy);
     EXPECT_FALSE(moved.valid());
+}
+
+// A binding that closes the state its caller runs on (a script destroying the object that holds its
+// own host): the running call finishes on the state, which closes once the call has returned.
+TEST(LuaState, ClosedInsideItsOwnCallClosesWhenTheCallReturns) {
+    static std::unique_ptr<ltest::ScriptedState>* holder = nullptr;
+    static int marks = 0;
+    auto lua = std::make_unique<ltest::ScriptedState>();
+    holder = &lua;
+    marks = 0;
+    struct Closer {};
+    (*lua)->registry()
+        .Class<Closer>("Closer")
+        .Static("Close", [] { (*holder)->state.reset(); })
+        .Static("Mark", [] { ++marks; });
+    lua::LuaRef probe = (*lua)->DoString("return {}")[0];
+    lua::LuaRef fn = (*lua)->DoString(R"(
+        return function()
+            Closer.Mark()
+            Closer.Close()
+            local t = {}
+            for i = 1, 200 do t[i] = tostring(i) end
+            collectgarbage()
+            Closer.Mark()
+            return t, 'done'
+        end)")[0];
+    std::vector<lua::LuaRef> results = fn.Call();
+    EXPECT_EQ(marks, 2) << "the call ran to its end";
+    EXPECT_FALSE(probe.valid());
+    EXPECT_FALSE(fn.valid());
+    for (const lua::LuaRef& r : results) {
+        EXPECT_FALSE(r.valid()) << "results of a closed state are empty";
+    }
+    holder = nullptr;
 }
 
 TEST(LuaState, CollectFreesGarbage) {

@@ -343,3 +343,25 @@ TEST_F(LuaNet, ByteBufferHostileCountsRaiseClearErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// The connection's, the byte buffer's and the send commands' documented script surface.
+TEST_F(LuaNet, EveryListedMemberIsThere) {
+    ltest::RegisterSurfaceProbe((*lua)->registry());
+    Run(R"(
+        surface = {
+          ['Ostrel.TcpClient'] = { 'IsConnected', 'Connect', 'ReConnect', 'RegisterMessageUnPack',
+            'RegisterMessagePack', 'RegisterDisconnect', 'UnRegisterDisconnect', 'Send', 'CreateProtocol',
+            'QueueSend', 'QueueSendWithProto', 'SendMessage', 'UnpackAll', 'Close', 'Disconnect', 'OnDestroy' },
+          ['Brimwork.ByteBuffer'] = { 'Close', 'WriteByte', 'WriteInt', 'WriteShort', 'WriteLong', 'WriteFloat',
+            'WriteDouble', 'WriteString', 'WriteBytes', 'WriteBuffer', 'ReadByte', 'ReadInt', 'ReadShort',
+            'ReadLong', 'ReadFloat', 'ReadDouble', 'ReadString', 'ReadBytes', 'ReadBuffer', 'ToBytes', 'Flush' },
+          ['NetCommand'] = { 'Instance', 'RegisterSendCommand', 'RemoveSendCommand', 'Execute' },
+        }
+    )");
+    EXPECT_EQ(Eval(ltest::kMissingSurface), "");
+    EXPECT_EQ(Eval("return tostring(Ostrel.TcpClient() ~= nil and Brimwork.ByteBuffer() ~= nil)"), "true");
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 // NetCommand and the console command that feeds it, through the developer console.
+#include "engine/console/ConsoleReader.h"
 #include "engine/console/DevConsole.h"
 #include "net/CMD_Send.h"
 #include "net/NetCommand.h"
@@ -6,6 +7,8 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +66,32 @@ TEST(Protocal, Constants) {
     EXPECT_EQ(Brimwork::Protocal::Connect, 101);
     EXPECT_EQ(Brimwork::Protocal::Exception, 102);
     EXPECT_EQ(Brimwork::Protocal::Disconnect, 103);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NetCommandTest, ThreadedTypedSendLineReachesNetCommandOnTheMainThread) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::vector<std::string> sent;
+    bool onMain = true;
+    NetCommand::Instance()->RegisterSendCommand([&](const std::string& text) {
+        onMain = onMain && engine::Engine::IsMainThread();
+        sent.push_back(text);
+    });
+    engine::DevConsole::Register(std::make_shared<CMD_Send>());
+    {
+        engine::ConsoleReader reader(fds[0]);
+        const std::string typed = "send a b\n";
+        ASSERT_EQ(::write(fds[1], typed.data(), typed.size()), ssize_t(typed.size()));
+        EXPECT_TRUE(vtest::StepUntil([&] { reader.RunPending(); }, [&] { return !sent.empty(); }));
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_EQ(sent, std::vector<std::string>{"a b"});
+    EXPECT_TRUE(onMain);
 }
 
 } // namespace

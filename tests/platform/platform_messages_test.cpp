@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <thread>
+
 #include "platform/AndroidTunnel.h"
 #include "platform/HalvorAndroid.h"
 #include "platform/NativeOrderInfo.h"
@@ -39,6 +41,11 @@ TEST_F(MessagesTest, TunnelMessagesTable) {
         {"onLogoutCallback", "not json at all", {"logout:0"}},
         {"onPayCallback", "{}", {}},
         {"onLoginCallback", R"({"ret":"12x"})", {}},
+        // Integers outside 32 bits are refused, never wrapped into another status.
+        {"onLoginCallback", R"({"ret":18446744073709551615})", {}},
+        {"onLoginCallback", R"({"ret":2147483648})", {}},
+        {"onLoginCallback", R"({"ret":-2147483648})", {"login:-2147483648::"}},
+        {"onLoginCallback", R"({"ret":1.0})", {}},
         {"onLoginCallback", "{broken", {}},
     };
     for (const auto& r : rows) {
@@ -149,4 +156,57 @@ TEST_F(MessagesTest, PublisherListenerInterfaceNameAndStatics) {
     EXPECT_EQ(HalvorAndroidListener::InterfaceName(), "com.halvorgame.vkta.HalvorListener");
     EXPECT_EQ(HalvorAndroidListener::cch_id, "185");
     EXPECT_EQ(HalvorAndroidListener::imei.size(), 15u);
+}
+
+// The listener is made on the UI thread; the channel that picks its name belongs to the main thread,
+// which may change it meanwhile.
+TEST_F(MessagesTest, ThreadedPublisherListenerIsNamedForTheChannelAtInitSDK) {
+    hub().setCCH("halvor");
+    SDKManager::CCHSubOption = "halvor-taptap";
+    HalvorAndroid::InitSDK();
+    std::thread ui([this] { host->drainUiThreadOnThread(); });
+    hub().setCCH("zh_tw");
+    SDKManager::CCHSubOption = "halvor-ywqo";
+    ui.join();
+    auto listener = host->proxyPassedTo("SetHalvorListener");
+    ASSERT_TRUE(listener);
+    EXPECT_EQ(listener->interfaceName(), "com.halvor.sorvik.HalvorListener");
+}
+
+TEST_F(MessagesTest, ThreadedPublisherShareResultReachesTheScriptsOnTheMainThread) {
+    hub().setCCH("halvor");
+    HalvorAndroid::InitSDK();
+    host->drainUiThread();
+    auto listener = host->proxyPassedTo("SetHalvorListener");
+    ASSERT_TRUE(listener);
+    int rewards = 0;
+    hub().shareRewardAction = [&] { ++rewards; };
+    vtest::LogCapture log;
+    struct Row {
+        const char* method;
+        std::vector<JValue> args;
+        bool handled;
+        int rewards; // after the frame
+    };
+    const Row rows[] = {
+        {"shareCallBack", {I32(0)}, true, 1},
+        {"shareCallBack", {I32(3)}, true, 0},
+        {"ShareCallBack", {I32(0), Str("")}, true, 0}, // the other edition's form: nothing
+        {"shareCallBack", {Str("0")}, false, 0},
+        {"shareCallBack", {I32(0), I32(0)}, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.method + std::to_string(row.args.size()));
+        rewards = 0;
+        bool handled = false;
+        std::thread kit([&] { handled = RecordingAndroidHost::invokeProxy(listener, row.method, row.args); });
+        kit.join();
+        EXPECT_EQ(handled, row.handled);
+        EXPECT_EQ(rewards, 0) << "nothing runs on the kit's thread";
+        Step();
+        EXPECT_EQ(rewards, row.rewards);
+    }
+    EXPECT_TRUE(log.containsAt(engine::LogLevel::Info, "--- 分享成功后返回 ret = 0"));
+    EXPECT_TRUE(log.containsAt(engine::LogLevel::Info, "--- 分享成功后返回 ret = 3"));
+    EXPECT_TRUE(log.containsAt(engine::LogLevel::Info, "--- 分享失败 ===== "));
 }

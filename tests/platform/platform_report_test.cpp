@@ -84,6 +84,7 @@ std::vector<std::pair<std::string, std::string>> Pairs(const std::string& target
 
 TEST_F(ReportTest, SignedQueryInOrderAndStoredOnAcceptance) {
     hub().setCCH("halvor");
+    reply = R"({"ret":0})";
     vtest::LogCapture log;
     hub().MobileSync(0, 3001);
     auto sent = Sent();
@@ -105,7 +106,7 @@ TEST_F(ReportTest, SignedQueryInOrderAndStoredOnAcceptance) {
     EXPECT_EQ(pairs[9].second, "Pixel%207%20Pro%26x%3D1") << "values are percent-encoded";
     EXPECT_EQ(engine::Prefs::GetInt("step3001"), 1);
     EXPECT_TRUE(log.containsAt(engine::LogLevel::Warning, "mobilesync request http://127.0.0.1"));
-    EXPECT_TRUE(log.containsAt(engine::LogLevel::Warning, "sync resp step3001 {}"));
+    EXPECT_TRUE(log.containsAt(engine::LogLevel::Warning, R"(sync resp step3001 {"ret":0})"));
     EXPECT_FALSE(log.contains(platform::PlatformSettings::Get().mobileSyncSecret));
 
     hub().MobileSync(0, 3001);
@@ -113,29 +114,54 @@ TEST_F(ReportTest, SignedQueryInOrderAndStoredOnAcceptance) {
 }
 
 TEST_F(ReportTest, RejectedFailedAndSkippedReports) {
+    enum class Logged { Nothing, Failure, NotAccepted };
     struct Row {
         const char* cch;
         std::string reply;
         int sends;
         int stored;
+        Logged logged;
     };
     const Row rows[] = {
-        {"quick_sdk", "{}", 0, 0}, {"zh_tw", "{}", 0, 0},       {"original", "{}", 0, 0},
-        {"halvor", R"({"ret":1,"msg":"no"})", 1, 0},            {"halvor", "", 1, 0},
-        {"halvor", "not json", 1, 0},                           {"halvor-ob", R"({"msg":"ok"})", 1, 1},
+        {"quick_sdk", "{}", 0, 0, Logged::Nothing},
+        {"zh_tw", "{}", 0, 0, Logged::Nothing},
+        {"original", "{}", 0, 0, Logged::Nothing},
+        {"halvor", R"({"ret":1,"msg":"no"})", 1, 0, Logged::NotAccepted},
+        {"halvor", "", 1, 0, Logged::Failure},
+        {"halvor", "not json", 1, 0, Logged::Failure},
+        {"halvor", "[0]", 1, 0, Logged::Failure},
+        {"halvor-ob", R"({"ret":0,"msg":"ok"})", 1, 1, Logged::Nothing},
+        {"halvor", R"({"ret":-0})", 1, 1, Logged::Nothing},
+        // Only a JSON integer equal to 0 is an acceptance.
+        {"halvor-ob", R"({"msg":"ok"})", 1, 0, Logged::NotAccepted},
+        {"halvor", "{}", 1, 0, Logged::NotAccepted},
+        {"halvor", R"({"ret":"1"})", 1, 0, Logged::NotAccepted},
+        {"halvor", R"({"ret":"0"})", 1, 0, Logged::NotAccepted},
+        {"halvor", R"({"ret":4294967296})", 1, 0, Logged::NotAccepted},
+        {"halvor", R"({"ret":0.5})", 1, 0, Logged::NotAccepted},
+        {"halvor", R"({"ret":0.0})", 1, 0, Logged::NotAccepted},
+        {"halvor", R"({"ret":null})", 1, 0, Logged::NotAccepted},
+        {"halvor", R"({"ret":false})", 1, 0, Logged::NotAccepted},
+        {"halvor", R"({"ret":-1})", 1, 0, Logged::NotAccepted},
+        {"halvor", R"({"ret":1e300})", 1, 0, Logged::NotAccepted},
     };
     int step = 3001;
     for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.cch) + " " + row.reply);
         engine::Prefs::DeleteAll();
         hub().setCCH(row.cch);
         reply = row.reply;
         vtest::LogCapture log;
         hub().MobileSync(0, step);
-        EXPECT_EQ(static_cast<int>(Sent().size()), row.sends) << row.cch << " " << row.reply;
-        EXPECT_EQ(engine::Prefs::GetInt("step" + std::to_string(step)), row.stored) << row.cch << " " << row.reply;
-        if (row.sends && !row.stored && row.reply.find("ret") == std::string::npos) {
-            EXPECT_TRUE(log.contains(">> SDKManager.Instance.MobileSync() Exception : "));
+        EXPECT_EQ(static_cast<int>(Sent().size()), row.sends);
+        EXPECT_EQ(engine::Prefs::GetInt("step" + std::to_string(step)), row.stored);
+        int notAccepted = 0;
+        for (const std::string& t : log.texts(engine::LogLevel::Warning)) {
+            notAccepted += t.find("sync resp step3001 not accepted") != std::string::npos ? 1 : 0;
         }
+        EXPECT_EQ(notAccepted, row.logged == Logged::NotAccepted ? 1 : 0) << log.all();
+        EXPECT_EQ(log.contains(">> SDKManager.Instance.MobileSync() Exception : "), row.logged == Logged::Failure)
+            << log.all();
     }
 }
 

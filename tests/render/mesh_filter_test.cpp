@@ -9,9 +9,11 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "render/RenderTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
+using rtest::Near;
 
 namespace {
 class MeshFilterTest : public vtest::EngineTest {};
@@ -23,11 +25,6 @@ std::shared_ptr<Mesh> Box(Vec3 lo, Vec3 hi, const std::string& name = "box") {
     return m;
 }
 
-void Near(Vec3 got, Vec3 want) {
-    EXPECT_NEAR(got.x, want.x, 1e-4f);
-    EXPECT_NEAR(got.y, want.y, 1e-4f);
-    EXPECT_NEAR(got.z, want.z, 1e-4f);
-}
 } // namespace
 
 TEST_F(MeshFilterTest, OwnMeshIsCopiedOnceOnFirstRead) {

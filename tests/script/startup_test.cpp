@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <thread>
-
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/AppFacade.h"
 #include "app/DownloadConfirm.h"
@@ -58,15 +59,9 @@ protected:
         ASSERT_TRUE(engine::SceneLoader::Load(std::string(VKTA_RES_DIR) + "/start.json"));
     }
 
-    // Steps until the fragment was logged: the unpack runs on a worker thread, so the wait is for
-    // at most `seconds` of wall time, not a number of frames.
-    bool StepUntilLogged(vtest::LogCapture& log, const std::string& fragment, double seconds = 60.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!log.contains(fragment) && std::chrono::steady_clock::now() < end) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return log.contains(fragment);
+    // Steps until the fragment was logged; the start-up's reads run on a worker thread.
+    bool StepUntilLogged(vtest::LogCapture& log, const std::string& fragment) {
+        return StepUntil([&] { return log.contains(fragment); });
     }
 
     static size_t IndexOf(const std::vector<std::string>& lines, const std::string& fragment) {
@@ -229,4 +224,121 @@ TEST(StartupClient, ThreadedUpdateFromALoopbackServerRunsTheNewScripts) {
     EXPECT_NE(text.find("vkta: confirm"), std::string::npos) << "the download size is confirmed\n" << text;
     EXPECT_NE(text.find("Game: this is the updated content"), std::string::npos) << text;
     EXPECT_NE(text.find("Game.OnInitOK"), std::string::npos);
+}
+
+namespace {
+
+struct ClientRun {
+    int status = -1;
+    std::string output;
+    // Lines that begin with `prefix`.
+    std::vector<std::string> Lines(const std::string& prefix) const {
+        std::vector<std::string> out;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(prefix, 0) == 0) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+};
+
+// Runs the client on `package` with `args`, standard input from `input`; both outputs together.
+ClientRun RunClient(const vtest::TempDir& dir, const std::string& package, const std::string& dataDir,
+                    const std::string& args, const std::string& input = {}) {
+    const std::string in = dir.file("in.txt");
+    const std::string out = dir.file("out.txt");
+    vtest::WriteFile(in, input);
+    const std::string cmd = std::string("'") + VKTA_EXE + "' --package '" + package + "' --data-dir '" + dataDir +
+                            "' --update-url " + kNoServer + " " + args + " <'" + in + "' >'" + out + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    ClientRun run;
+    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    run.output = vtest::ReadFile(out);
+    return run;
+}
+
+} // namespace
+
+TEST(StartupClient, StoppedStartUpSaysWhatStoppedItAndExitsWithItsOwnStatus) {
+    struct Case {
+        const char* what;
+        std::function<void(const vtest::TempDir&, std::string& package, std::string& dataDir)> prepare;
+        std::vector<std::string> fragments; // in the one line that says why
+    };
+    const auto copyPackage = [](const vtest::TempDir& dir) {
+        const std::string package = dir.file("pkg");
+        fs::copy(VKTA_SAMPLE_PACKAGE, package, fs::copy_options::recursive);
+        return package;
+    };
+    const Case cases[] = {
+        {"a truncated package index",
+         [&](const vtest::TempDir& dir, std::string& package, std::string&) {
+             package = copyPackage(dir);
+             fs::resize_file(package + "/index", 3000);
+         },
+         {"resource index cannot be read", "/index: ", "malformed"}},
+        {"a damaged index in an unpacked data folder",
+         [&](const vtest::TempDir& dir, std::string& package, std::string& dataDir) {
+             ASSERT_EQ(RunClient(dir, package, dataDir, "--yes --frames 120").status, 0);
+             vtest::WriteFile(dataDir + "/vkta/index", std::string(4096, 'x'));
+         },
+         {"resource index cannot be read", "/vkta/index: ", "not a database"}},
+        {"a package entry that cannot be read, confirmed until the client gives up",
+         [&](const vtest::TempDir& dir, std::string& package, std::string&) {
+             std::string zip = vtest::ReadFile(std::string(VKTA_SAMPLE_PACKAGE) + ".zip");
+             // The first script's compressed bytes, behind its local header; the directory stays.
+             const size_t name = zip.find("assets/script/");
+             ASSERT_NE(name, std::string::npos);
+             for (size_t k = zip.find(".lua", name) + 14; k < zip.find(".lua", name) + 54; ++k) {
+                 zip[k] = static_cast<char>(~zip[k]);
+             }
+             package = dir.file("bad.zip");
+             vtest::WriteFile(package, zip);
+         },
+         {"the unpack failed", "bad.zip", "assets/script/", "Zlib error"}},
+        {"a data folder that cannot be made",
+         [&](const vtest::TempDir& dir, std::string&, std::string& dataDir) {
+             vtest::WriteFile(dir.file("file"), "a file, not a folder");
+             dataDir = dir.file("file/d");
+         },
+         {"data folder cannot be made", "/file/d", "Not a directory"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vtest::TempDir dir;
+        std::string package = VKTA_SAMPLE_PACKAGE;
+        std::string dataDir = dir.file("d");
+        c.prepare(dir, package, dataDir);
+        const ClientRun run = RunClient(dir, package, dataDir, "--yes --frames 600");
+        EXPECT_EQ(run.status, 3) << run.output;
+        const std::vector<std::string> stopped = run.Lines("vkta: start-up stopped: ");
+        ASSERT_EQ(stopped.size(), 1u) << run.output;
+        for (const std::string& f : c.fragments) {
+            EXPECT_NE(stopped[0].find(f), std::string::npos) << f << " in " << stopped[0];
+        }
+        EXPECT_TRUE(run.Lines("vkta: start-up complete").empty());
+    }
+}
+
+TEST(StartupClient, ConsoleRunsStandardInputOnlyWhenAsked) {
+    vtest::TempDir dir;
+    const std::string typed = "bogus x y\nsend a b\n";
+    const ClientRun withConsole =
+        RunClient(dir, VKTA_SAMPLE_PACKAGE, dir.file("d"), "--yes --console --frames 120", typed);
+    ASSERT_EQ(withConsole.status, 0) << withConsole.output;
+    size_t unknown = 0;
+    std::istringstream in(withConsole.output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("unknown command") != std::string::npos) {
+            ++unknown;
+            EXPECT_NE(line.find("unknown command bogus"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(unknown, 1u) << "\"send\" is a command from the start on\n" << withConsole.output;
+
+    const ClientRun without = RunClient(dir, VKTA_SAMPLE_PACKAGE, dir.file("d"), "--yes --frames 60", typed);
+    ASSERT_EQ(without.status, 0) << without.output;
+    EXPECT_EQ(without.output.find("unknown command"), std::string::npos) << without.output;
 }

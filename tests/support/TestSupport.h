@@ -2,6 +2,7 @@
 // Shared test helpers: an engine per test, log capture and temporary folders.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "support/Wait.h"
 
 namespace vtest {
 
@@ -57,6 +59,10 @@ protected:
 public: // test tables reach these through the fixture
     void Step(float dt = 1.0f / 60.0f) { engine_->Step(dt); }
     void Steps(int n, float dt = 1.0f / 60.0f) { engine_->StepFrames(n, dt); }
+    // Frames until `done` holds or `limit` of real time passed (see Wait.h).
+    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWaitLimit) {
+        return vtest::StepUntil(*engine_, done, limit);
+    }
     engine::Engine& engine() { return *engine_; }
     TempDir& temp() { return *temp_; }
 

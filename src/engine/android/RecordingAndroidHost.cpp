@@ -12,7 +12,11 @@ RecordingAndroidHost::RecordingAndroidHost() : mainThread_(std::this_thread::get
 std::string RecordingAndroidHost::Call::text() const {
     std::string out = target + "." + method + "(";
     for (size_t i = 0; i < args.size(); ++i) {
-        out += (i ? "," : "") + Describe(args[i]);
+        // Appended: GCC 12 at -O3 reports a false overlap for "text" + std::string.
+        if (i) {
+            out += ',';
+        }
+        out += Describe(args[i]);
     }
     return out + ")";
 }

@@ -5,6 +5,7 @@
 
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/RenderTexture.h"
+#include "engine/render/ScreenFrame.h"
 #include "engine/core/Log.h"
 #include "engine/math/Maths.h"
 
@@ -403,10 +404,6 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, const Rende
     if (!from) {
         from = active.get();
     }
-    if (!from) {
-        Log::Error("ReadPixels: no render target to read from.");
-        return;
-    }
     if (!CheckReadable("ReadPixels")) {
         return;
     }
@@ -414,6 +411,21 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, const Rende
     const int sy = static_cast<int>(source.y);
     const int w = static_cast<int>(source.width);
     const int h = static_cast<int>(source.height);
+    if (!from) {
+        // The screen as this frame's render pass left it; what lies outside the screen reads clear.
+        std::vector<Color32> block;
+        ScreenFrame::Read(sx, sy, w, h, block);
+        for (int j = 0; j < h; ++j) {
+            for (int i = 0; i < w; ++i) {
+                const int tx = destX + i, ty = destY + j;
+                if (tx >= 0 && ty >= 0 && tx < width_ && ty < height_) {
+                    Write32(static_cast<size_t>(tx) + static_cast<size_t>(width_) * static_cast<size_t>(ty),
+                            block[static_cast<size_t>(i) + static_cast<size_t>(w) * static_cast<size_t>(j)]);
+                }
+            }
+        }
+        return;
+    }
     for (int j = 0; j < h; ++j) {
         for (int i = 0; i < w; ++i) {
             const int rx = sx + i, ry = sy + j, tx = destX + i, ty = destY + j;

@@ -89,7 +89,9 @@ public:
     std::vector<std::uint8_t> EncodeToJPG(int quality = 75) const;
 
     // Copies `source` of a render texture (the active one when none is given; origin bottom-left)
-    // into this texture at (destX, destY). The part outside either is skipped.
+    // into this texture at (destX, destY). The part outside either is skipped. With no render
+    // texture at all it reads the screen frame, where the part outside the screen reads
+    // (0, 0, 0, 0).
     void ReadPixels(const Rect& source, int destX, int destY, const RenderTexture* from = nullptr);
 
     // Shared 4 × 4 textures.

@@ -18,6 +18,7 @@
 #include "engine/bundle/StoredAssetTypes.h"
 #include "engine/render/LightProbes.h"
 #include "engine/serial/InlineMesh.h"
+#include "engine/serial/JsonInteger.h"
 #include "engine/serial/JsonReader.h"
 #include "engine/serial/ObjectTemplate.h"
 
@@ -53,11 +54,11 @@ int Int(const Json& j, const char* key, int fallback) {
     if (!it->is_number_integer()) {
         throw std::runtime_error(std::string("\"") + key + "\" is not an integer");
     }
-    const int64_t v = it->get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) {
+    const std::optional<int64_t> v = JsonInteger(*it, INT32_MIN, INT32_MAX);
+    if (!v) {
         throw std::runtime_error(std::string("\"") + key + "\" is out of range");
     }
-    return static_cast<int>(v);
+    return static_cast<int>(*v);
 }
 
 bool Bool(const Json& j, const char* key, bool fallback) {

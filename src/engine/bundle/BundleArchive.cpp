@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/serial/JsonInteger.h"
 #include "nlohmann/json.hpp"
 
 namespace engine {
@@ -97,7 +98,7 @@ std::shared_ptr<BundleArchive> BundleArchive::Open(std::shared_ptr<const std::st
         return nullptr;
     }
     if (auto f = j.find("format");
-        f != j.end() && (!f->is_number_integer() || f->get<int64_t>() > BundleFormat::kVersion)) {
+        f != j.end() && !JsonInteger(*f, INT64_MIN, BundleFormat::kVersion)) {
         error = "unsupported bundle format";
         return nullptr;
     }

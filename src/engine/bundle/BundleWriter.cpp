@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/AtomicFile.h"
 #include "nlohmann/json.hpp"
 
 namespace engine {
@@ -133,24 +134,7 @@ bool BundleWriter::WriteFile(const std::string& path, std::string& error) const 
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
     }
-    const std::string temp = path + ".part-" + std::to_string(::getpid());
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!f.good()) {
-            error = "cannot write " + temp;
-            f.close();
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot rename into " + path + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return AtomicFile::Write(path, bytes, &error);
 }
 
 } // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/TaskState.h"
 #include "engine/input/Input.h"
+#include "engine/render/ScreenFrame.h"
+#include "engine/ui/CanvasUpdate.h"
 
 namespace engine {
 namespace {
@@ -253,10 +255,13 @@ void Engine::Step(float dt) {
     RunTasks(FramePhase::Tasks);
     phase_ = FramePhase::LateUpdate;
     RunBehaviours(&Behaviour::LateUpdate, "LateUpdate");
+    CanvasUpdate::Run();
     phase_ = FramePhase::Render;
     if (renderPass_) {
         Guard("render", renderPass_);
     }
+    // What the screen shows is complete here, before end-of-frame work can change anything.
+    ScreenFrame::WritePendingScreenshots();
     phase_ = FramePhase::EndOfFrame;
     RunTasks(FramePhase::EndOfFrame);
     phase_ = FramePhase::Destroy;

@@ -3,7 +3,8 @@
 //
 // Frame order (Step):
 //   clock advance; queued Start callbacks; fixed steps (FixedUpdate, zero or more); Update;
-//   repeating calls and task resumption; LateUpdate; rendering (render pass hook); end-of-frame
+//   repeating calls and task resumption; LateUpdate; the canvas update (dirty UI meshes rebuilt);
+//   rendering (render pass hook); pending screenshots written; end-of-frame
 //   task resumption; destruction of what was marked (children first), delayed destructions due;
 //   input frame end.
 // An exception from one callback or one task step is logged and ends only that callback or task.

@@ -1,6 +1,7 @@
 #pragma once
 // Base of every engine object (scene objects, components, assets) and the weak handle Ref<T>
 // that reads as null once the object is destroyed.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -25,14 +26,16 @@ public:
 
     // False once the engine destroyed the object. Memory may live on while someone holds a
     // shared_ptr, but every Ref to it reads null from then on.
-    bool alive() const { return alive_; }
+    // Safe to read from any thread (a message sent from a worker checks its views with it); only the
+    // main thread changes it.
+    bool alive() const { return alive_.load(std::memory_order_acquire); }
 
     // For logs and for the script binding's messages.
     virtual std::string typeName() const { return "Object"; }
 
     // Marks an asset or plain object dead at once (scene objects and components go through
     // Engine::Destroy so their callbacks run).
-    void MarkDestroyed() { alive_ = false; }
+    void MarkDestroyed() { alive_.store(false, std::memory_order_release); }
 
     HideFlags hideFlags() const { return hideFlags_; }
     void setHideFlags(HideFlags f) { hideFlags_ = f; }
@@ -43,7 +46,7 @@ public:
 private:
     int instanceId_;
     std::string name_;
-    bool alive_ = true;
+    std::atomic<bool> alive_{true};
     HideFlags hideFlags_ = HideFlags::None;
 };
 

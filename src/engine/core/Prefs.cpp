@@ -9,8 +9,10 @@
 #include <variant>
 
 #include "engine/core/Application.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/serial/JsonInteger.h"
 
 namespace engine {
 namespace {
@@ -57,7 +59,11 @@ void Load(Store& s) {
             }
             std::string t = v["t"].get<std::string>();
             if (t == "i") {
-                s.values[k] = v["v"].get<int>();
+                const std::optional<int64_t> n = JsonInteger(v["v"], INT32_MIN, INT32_MAX);
+                if (!n) {
+                    throw std::runtime_error("'" + k + "' holds " + v["v"].dump() + ", not a 32-bit integer");
+                }
+                s.values[k] = static_cast<int>(*n);
             } else if (t == "f") {
                 s.values[k] = v["v"].get<float>();
             } else if (t == "s") {
@@ -84,21 +90,7 @@ void Write(Store& s) {
     std::error_code ec;
     std::filesystem::path file(s.path);
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::string tmp = s.path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) {
-            Log::Warning("Preferences could not be written: " + s.path);
-            return;
-        }
-        out << j.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
-        if (!out.good()) {
-            Log::Warning("Preferences could not be written: " + s.path);
-            return;
-        }
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
+    if (!AtomicFile::Write(s.path, j.dump(1, '\t', false, nlohmann::json::error_handler_t::replace))) {
         Log::Warning("Preferences could not be written: " + s.path);
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/ui/RectTransform.h"
 
@@ -58,7 +59,7 @@ void Camera::OnEnable() {
     reg.push_back(Ref<Camera>(this));
     // The render phase of the frame renders the cameras unless a module installed its own pass.
     if (Engine* e = Engine::Current(); e && !e->hasRenderPass()) {
-        e->SetRenderPass(&Camera::RenderAll);
+        SceneRenderer::Install();
     }
     // World-space canvases without a camera of their own take their events through the main camera.
     UiCamera::SetMainProvider([]() -> UiCamera* { return Camera::main(); });
@@ -216,21 +217,24 @@ void Camera::SetRenderer(Renderer renderer) { InstalledRenderer() = std::move(re
 
 void Camera::Render() {
     ++renderCount_;
-    if (InstalledRenderer()) {
-        InstalledRenderer()(*this);
-    }
-    if (SceneObject* o = sceneObject()) {
-        for (Behaviour* b : o->GetComponents<Behaviour>()) {
-            if (b->isActiveAndEnabled()) {
-                Engine::Guard("OnPostRender", [b] { b->OnPostRender(); });
+    auto afterRender = [this] {
+        if (SceneObject* o = sceneObject()) {
+            for (Behaviour* b : o->GetComponents<Behaviour>()) {
+                if (b->isActiveAndEnabled()) {
+                    Engine::Guard("OnPostRender", [b] { b->OnPostRender(); });
+                }
             }
         }
+    };
+    if (InstalledRenderer()) {
+        InstalledRenderer()(*this, afterRender);
+    } else {
+        afterRender();
     }
 }
 
 void Camera::RenderAll() {
-    std::vector<Camera*> cams = allCameras();
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    const std::vector<Camera*> cams = SceneRenderer::FrameOrder();
     std::vector<Ref<Camera>> refs(cams.begin(), cams.end());
     for (auto& c : refs) {
         if (Camera* cam = c.get(); cam && cam->isActiveAndEnabled()) {

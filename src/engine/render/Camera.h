@@ -93,15 +93,17 @@ public:
     // that its rectangle fills the view.
     void PlaceCanvas(RectTransform& canvasRect, float planeDistance) const override;
 
-    // Renders this camera now (whether or not it is enabled): the installed renderer draws, then
-    // the after-render hook of each behaviour on the camera's object runs.
+    // Renders this camera now (whether or not it is enabled): the installed renderer draws, and
+    // runs the after-render hook of each behaviour on the camera's object while the camera's
+    // target is current. When it returns, a target texture's pixels() hold the picture.
     void Render();
     int renderCount() const { return renderCount_; }
 
-    // The drawing backend: set by the rendering module (a recording or a pixel backend).
-    using Renderer = std::function<void(Camera&)>;
+    // The scene walk (SceneRenderer) installs itself here; it calls afterRender once.
+    using Renderer = std::function<void(Camera&, const std::function<void()>& afterRender)>;
     static void SetRenderer(Renderer renderer);
-    // Renders every enabled camera in depth order (the engine's render phase).
+    // Renders every enabled camera on an active object: those with a target texture first, then
+    // those drawing to the screen, each group by depth (ties in registry order).
     static void RenderAll();
 
     void OnEnable() override;

@@ -14,8 +14,12 @@ std::shared_ptr<Mesh> MeshRenderer::FilterMesh() const {
     return filter ? filter->sharedMesh() : nullptr;
 }
 
-Bounds MeshRenderer::bounds() const { return MeshWorldBounds(FilterMesh()); }
+Bounds MeshRenderer::bounds() const {
+    return MeshWorldBounds(FilterMesh());
+}
 
-RendererMesh MeshRenderer::MeshForCamera(const Camera&) { return PlacedMesh(FilterMesh()); }
+RendererMesh MeshRenderer::MeshForCamera(const Camera&) {
+    return PlacedMesh(FilterMesh());
+}
 
 } // namespace engine

@@ -14,7 +14,11 @@ RenderDevice::~RenderDevice() {
     }
 }
 
-RenderDevice* RenderDevice::Current() { return CurrentDevice(); }
-void RenderDevice::SetCurrent(RenderDevice* device) { CurrentDevice() = device; }
+RenderDevice* RenderDevice::Current() {
+    return CurrentDevice();
+}
+void RenderDevice::SetCurrent(RenderDevice* device) {
+    CurrentDevice() = device;
+}
 
 } // namespace engine

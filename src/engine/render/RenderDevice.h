@@ -174,7 +174,8 @@ public:
 
     // Copies `rect` of the target (null: the screen) into `out`, rows bottom-up; pixels of the
     // rectangle outside the target read (0, 0, 0, 0). `out` is resized to width × height.
-    virtual void ReadPixels(const RenderTexture* target, const PixelRect& rect, std::vector<Color32>& out) = 0;
+    virtual void ReadPixels(const RenderTexture* target, const PixelRect& rect,
+                            std::vector<Color32>& out) = 0;
 
     // Render-texture mirror: fills `pixels` (width × height, bottom-up) from what the device drew.
     virtual void ReadBack(const RenderTexture& texture, std::vector<Color32>& pixels) = 0;
@@ -188,6 +189,10 @@ public:
 
     // This frame's counters (the last frame's once it ended, until the next BeginFrame).
     virtual RenderCounters counters() const = 0;
+
+    // False for a device whose callers want every renderer on a seen layer drawn, wherever it is
+    // (the recording device: tests place objects without minding the view).
+    virtual bool cullsOutsideView() const { return true; }
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -24,6 +25,7 @@ void RegisterEngineComponentTypes() {
     ComponentTypes::Register<MeshFilter>("MeshFilter");
     ComponentTypes::Register<MeshRenderer>("MeshRenderer");
     ComponentTypes::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    ComponentTypes::Register<LineRenderer>("LineRenderer");
     ComponentTypes::Register<SpriteRenderer>("SpriteRenderer");
     ComponentTypes::Register<BoxCollider>("BoxCollider");
     ComponentTypes::Register<MeshCollider>("MeshCollider");

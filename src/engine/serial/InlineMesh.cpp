@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/serial/FieldVisitor.h"
+#include "engine/serial/JsonInteger.h"
 #include "engine/serial/JsonReader.h"
 #include "engine/serial/JsonWriter.h"
 
@@ -51,11 +52,11 @@ int IntOf(const Json& j, const char* what) {
     if (!j.is_number_integer()) {
         throw std::runtime_error(std::string("'") + what + "' must be an integer");
     }
-    const int64_t v = j.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) {
+    const std::optional<int64_t> v = JsonInteger(j, INT32_MIN, INT32_MAX);
+    if (!v) {
         throw std::runtime_error(std::string("'") + what + "' is out of range");
     }
-    return static_cast<int>(v);
+    return static_cast<int>(*v);
 }
 
 void Check(bool ok, const char* what) {

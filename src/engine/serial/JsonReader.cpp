@@ -44,7 +44,10 @@ const JsonReader::Json* JsonReader::Get(const char* name) {
 }
 
 void JsonReader::Mismatch(const char* name, const char* expected) {
-    std::string field = name ? std::string("'") + name + "'" : "[" + std::to_string(lastIndex_) + "]";
+    // Appended piece by piece: GCC 12 at -O3 reports a false overlap for "text" + std::string.
+    std::string field = name ? "'" : "[";
+    field += name ? std::string(name) : std::to_string(lastIndex_);
+    field += name ? "'" : "]";
     Log::Warning(context_ + ": field " + field + " is not " + expected + "; left unchanged");
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/serial/SerialError.h"
 #include "engine/serial/TemplateReader.h"
@@ -117,20 +118,9 @@ std::string ObjectTemplate::ToText() const {
 }
 
 bool ObjectTemplate::SaveFile(const std::string& path) const {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << ToText();
-        out.flush();
-        if (!out) {
-            Log::Error("template '" + name() + "' could not be written to " + tmp);
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        Log::Error("template '" + name() + "' could not be moved to " + path);
-        std::remove(tmp.c_str());
+    std::string error;
+    if (!AtomicFile::Write(path, ToText(), &error)) {
+        Log::Error("template '" + name() + "' could not be written: " + error);
         return false;
     }
     return true;

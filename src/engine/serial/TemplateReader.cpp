@@ -1,11 +1,13 @@
 #include "engine/serial/TemplateReader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/serial/ComponentTypes.h"
+#include "engine/serial/JsonInteger.h"
 #include "engine/serial/JsonReader.h"
 #include "engine/serial/SerialError.h"
 
@@ -24,6 +26,20 @@ std::string Text(const Json& j, const char* key, const char* fallback) {
     return m && m->is_string() ? m->get<std::string>() : fallback;
 }
 
+// A local id, wherever it stands (object, transform, component): a signed 64-bit integer.
+void CheckId(const Json& owner, const std::string& source, const std::string& where) {
+    const Json* id = Member(owner, "id");
+    if (!id) {
+        return;
+    }
+    if (!id->is_number_integer()) {
+        throw SerialError(source + ": " + where + ": 'id' must be an integer");
+    }
+    if (!JsonInteger(*id, INT64_MIN, INT64_MAX)) {
+        throw SerialError(source + ": " + where + ": 'id' " + id->dump() + " is out of range");
+    }
+}
+
 void CheckObject(const Json& j, const std::string& source, const std::string& path, int depth) {
     auto fail = [&](const std::string& what) {
         throw SerialError(source + ": " + (path.empty() ? std::string("root") : path) + ": " + what);
@@ -40,7 +56,6 @@ void CheckObject(const Json& j, const std::string& source, const std::string& pa
         }
     };
     const Json* m = nullptr;
-    kind("id", (m = Member(j, "id")) && m->is_number_integer(), "an integer");
     kind("name", (m = Member(j, "name")) && m->is_string(), "a text");
     kind("tag", (m = Member(j, "tag")) && m->is_string(), "a text");
     kind("layer", (m = Member(j, "layer")) && m->is_number_integer() && Layers::Valid(m->get<long long>()),
@@ -50,6 +65,7 @@ void CheckObject(const Json& j, const std::string& source, const std::string& pa
     kind("components", (m = Member(j, "components")) && m->is_array(), "a list");
     kind("children", (m = Member(j, "children")) && m->is_array(), "a list");
     const std::string here = path.empty() ? Text(j, "name", "") : path + "/" + Text(j, "name", "");
+    CheckId(j, source, path.empty() ? std::string("root") : path);
     auto checkComponent = [&](const Json& c, const std::string& where) {
         if (!c.is_object()) {
             throw SerialError(source + ": " + where + ": a component must be a JSON object");
@@ -66,10 +82,7 @@ void CheckObject(const Json& j, const std::string& source, const std::string& pa
         if (e && !e->is_boolean()) {
             throw SerialError(source + ": " + where + ": 'enabled' must be a flag");
         }
-        const Json* id = Member(c, "id");
-        if (id && !id->is_number_integer()) {
-            throw SerialError(source + ": " + where + ": 'id' must be an integer");
-        }
+        CheckId(c, source, where);
     };
     if (const Json* t = Member(j, "transform")) {
         const Json* ty = Member(*t, "type");
@@ -80,6 +93,7 @@ void CheckObject(const Json& j, const std::string& source, const std::string& pa
             if (f && !f->is_object()) {
                 fail("transform 'fields' must be an object");
             }
+            CheckId(*t, source, here + " transform");
         }
     }
     if (const Json* cs = Member(j, "components")) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
@@ -22,6 +23,10 @@ void Canvas::Awake() {
 }
 void Canvas::OnEnable() {
     UpdateRootRect();
+    // Overlay canvases draw even when no camera exists.
+    if (Engine* e = Engine::Current(); e && !e->hasRenderPass()) {
+        SceneRenderer::Install();
+    }
 }
 
 RectTransform* Canvas::rectTransform() const {

@@ -1,6 +1,7 @@
 #include "engine/web/WebWorkers.h"
 
 #include "engine/core/Log.h"
+#include "engine/web/CurlEasy.h"
 
 #include <atomic>
 #include <exception>
@@ -19,7 +20,16 @@ struct ExitJoiner {
 } // namespace
 
 WebWorkers& WebWorkers::Instance() {
-    static WebWorkers* pool = new WebWorkers();
+    static WebWorkers* pool = [] {
+        // The TLS library frees a thread's own state when that thread ends, but only while it is
+        // still set up; it registers its exit clean-up when it is first set up. Setting it up here,
+        // before the joiner below is registered, makes that clean-up run after the workers are
+        // joined; set up first on a worker, it ran before and each worker's state was lost. A
+        // failure is reported again by the first request.
+        std::string error;
+        CurlEasy::GlobalInit(error);
+        return new WebWorkers();
+    }();
     static ExitJoiner joiner;
     return *pool;
 }

@@ -1,4 +1,4 @@
-#include "content/AtomicFile.h"
+#include "engine/core/AtomicFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,7 +10,7 @@
 
 #include "engine/core/Engine.h"
 
-namespace Brimwork {
+namespace engine {
 
 namespace fs = std::filesystem;
 
@@ -26,20 +26,23 @@ AtomicFile::FaultHook& Hook() {
     return hook;
 }
 
+// Whoever sets a fault has it undone when the engine resets.
+void ResetWithEngine() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        Engine::AddResetHook([] {
+            AtomicFile::SetFaultHook(nullptr);
+            AtomicFile::SetFaultCode(std::make_error_code(std::errc::io_error));
+        });
+    });
+}
+
 std::error_code& FaultCode() {
     static std::error_code code = std::make_error_code(std::errc::io_error);
     return code;
 }
 
 thread_local std::error_code t_lastError;
-
-const bool kResetRegistered = [] {
-    engine::Engine::AddResetHook([] {
-        AtomicFile::SetFaultHook(nullptr);
-        AtomicFile::SetFaultCode(std::make_error_code(std::errc::io_error));
-    });
-    return true;
-}();
 
 std::error_code ErrnoCode(int value) {
     return std::error_code(value != 0 ? value : EIO, std::generic_category());
@@ -54,11 +57,13 @@ void SetError(std::string* error, std::string text) {
 } // namespace
 
 void AtomicFile::SetFaultHook(FaultHook hook) {
+    ResetWithEngine();
     std::lock_guard lock(HookMutex());
     Hook() = std::move(hook);
 }
 
 void AtomicFile::SetFaultCode(std::error_code code) {
+    ResetWithEngine();
     std::lock_guard lock(HookMutex());
     FaultCode() = code;
 }
@@ -81,7 +86,7 @@ std::string AtomicFile::TempNameFor(const std::string& path) {
     return path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
-bool AtomicFile::Commit(const std::string& temp, const std::string& path, std::string* error) {
+bool AtomicFile::Injected(const std::string& path) {
     FaultHook hook;
     std::error_code faultCode;
     {
@@ -89,10 +94,17 @@ bool AtomicFile::Commit(const std::string& temp, const std::string& path, std::s
         hook = Hook();
         faultCode = FaultCode();
     }
-    std::error_code ec;
     if (hook && hook(path)) {
-        fs::remove(temp, ec);
         t_lastError = faultCode;
+        return true;
+    }
+    return false;
+}
+
+bool AtomicFile::Commit(const std::string& temp, const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (Injected(path)) {
+        fs::remove(temp, ec);
         SetError(error, "injected write failure: " + path);
         return false;
     }
@@ -115,7 +127,8 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
         SetError(error, "cannot create " + temp + ": " + std::strerror(errno));
         return false;
     }
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool written = (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()) &&
+                         std::fflush(f) == 0;
     const int writeErrno = errno;
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
@@ -142,4 +155,4 @@ bool AtomicFile::Copy(const std::string& from, const std::string& to, std::strin
     return Commit(temp, to, error);
 }
 
-} // namespace Brimwork
+} // namespace engine
