@@ -107,7 +107,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             const auto it = r.counters.find("per_cell");
-            if (it != r.counters.end() && !r.skipped) {
+            if (it != r.counters.end() && !r.error_occurred) {
                 g_perCell[std::stoi(r.run_name.args)] = it->second;
             }
         }
