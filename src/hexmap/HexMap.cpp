@@ -35,7 +35,7 @@ struct Statics {
     std::shared_ptr<TileTheme> tileTheme;
     std::shared_ptr<engine::Asset> cliffConfig;
     std::shared_ptr<engine::Asset> mountainConfig;
-    std::string defaultUrl;
+    std::string defaultUrl = VKTA_MAP_UPLOAD_URL;
 };
 
 Statics& S() {

@@ -26,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/serial/ObjectTemplate.h"
+#include "engine/web/WebRequest.h"
 #include "hexmap/AIInfo.h"
 #include "hexmap/BuildingProperty.h"
 #include "hexmap/HexCameraBase.h"
@@ -144,6 +145,16 @@ public:
     // each step at the end of a frame.
     engine::Task LoadMapCo(std::string name);
     void UpdateProgress(int perc, const std::string& desc);
+
+    // --- Upload ---
+    // Posts `content` to `url` as the form file "file" named `name` ("text/plain"). `callback` (may be
+    // empty) learns whether the post succeeded; it is released once called, and never called when
+    // the map is destroyed first. Several uploads may run at once.
+    void Upload(const std::string& name, const std::string& content, BoolCallback callback);
+    void Request(const std::string& fileName, const std::vector<uint8_t>& bytes, BoolCallback callback);
+    // Waits for the posted request, logs "error:" + its error text when it failed, reports to the
+    // callback, then logs the reply.
+    engine::Task PostData(std::shared_ptr<engine::web::WebRequest> request, BoolCallback callback);
 
     // --- Set-up ---
     void Init();

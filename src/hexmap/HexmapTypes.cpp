@@ -1,9 +1,11 @@
 #include "hexmap/HexmapTypes.h"
 
 #include "engine/serial/ComponentTypes.h"
+#include "hexmap/BattleField.h"
 #include "hexmap/HexGrid.h"
 #include "hexmap/HexGridChunk.h"
 #include "hexmap/HexMap.h"
+#include "hexmap/HexMapEditor.h"
 #include "hexmap/ObjectProperty.h"
 
 void HexmapTypes::Register() {
@@ -13,6 +15,8 @@ void HexmapTypes::Register() {
     if (!engine::ComponentTypes::Find("Ostrel.HexMap")) {
         engine::ComponentTypes::Register<Ostrel::HexMap>("Ostrel.HexMap");
     }
+    engine::ComponentTypes::Register<Ostrel::HexMapEditor>("Ostrel.HexMapEditor");
+    engine::ComponentTypes::Register<Ostrel::BattleField>("Ostrel.BattleField");
     Ostrel::ObjectProperty::RegisterRecordTypes();
     Ostrel::HexMap::RegisterTypes();
 }

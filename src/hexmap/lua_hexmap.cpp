@@ -408,6 +408,11 @@ void RegisterMap(lua::Registry& reg) {
         .Method("NewMap", [](HexMap& m, lua::LuaRef) { m.NewMap(Ostrel::MapProperty{}); }) // does nothing
         .Method("UpdateMiniCamera", &HexMap::UpdateMiniCamera)
         .Method("SaveMap", &HexMap::SaveMap)
+        .Method("Upload",
+                [](HexMap& m, const std::string& name, const lua::Bytes& content, HexMap::BoolCallback callback) {
+                    m.Upload(name, content.data, std::move(callback));
+                })
+        .Property("url", &HexMap::url)
         .Property("tileConfig", &HexMap::tileConfig)
         .StaticProperty(
             "tileTheme", [] { return HexMap::tileTheme(); },

@@ -2,6 +2,10 @@
 // their XML form, and a map loaded from a script.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,6 +15,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Renderer.h"
+#include "engine/web_server.h" // the web tests' loopback server
 #include "hexmap/HexConfig.h"
 #include "hexmap/HexGrid.h"
 #include "hexmap/HexMap.h"
@@ -413,4 +418,37 @@ TEST_F(LuaHexmapTest, AConditionTreeRoundTripsThroughTheXmlWriterAndReader) {
     EXPECT_NE(ErrorOf("XmlWriter():WriteEndElement()"), "");
 }
 
+// A script uploads a map file with a byte buffer that may hold any byte, and hears back once.
+TEST_F(LuaHexmapTest, ScriptUploadsAMapFileAndHearsTheResult) {
+    webtest::TestServer server;
+    std::string got;
+    std::mutex mutex;
+    server.http().Post("/ur.php", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& [name, file] : req.files) {
+            got += name + "=" + file.filename + ":" + file.content;
+        }
+        res.set_content("thanks", "text/plain");
+    });
+    ASSERT_TRUE(server.Start());
+    LoadFromScript();
+    Run("map = parent:GetChild(0):GetComponent(Ostrel.HexMap)");
+    Run("map.url = '" + server.url("/ur.php") + "'");
+    Run(R"(
+        results = {}
+        map:Upload("m1", "a\0b", function(ok) results[#results + 1] = tostring(ok) end)
+        map:Upload("m2", "c")
+    )");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Eval("return tostring(#results)") != "1" && std::chrono::steady_clock::now() < end) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(Eval("return table.concat(results, '|')"), "true");
+    server.Stop();
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_NE(got.find(std::string("file=m1:a\0b", 11)), std::string::npos);
+}
+
 } // namespace
+

@@ -1,5 +1,5 @@
 -- The sample game: logs what it does, uses a text table, opens and closes a panel, plays a music
--- and a sound, and runs a timer.
+-- and a sound, runs a timer and starts the sample battle.
 Game = {}
 
 local frames = 0
@@ -30,6 +30,9 @@ function Game.OnInitOK()
     local timers = Brimwork.LuaHelper.GetTimerManager()
     timers:AddTimer(OnTick, 0.5, 3)
     print("Game: timer started")
+
+    require("Logic/Battle")
+    Battle.Start()
 end
 
 function Game.Update()

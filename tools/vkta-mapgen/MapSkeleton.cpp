@@ -1,0 +1,81 @@
+#include "MapSkeleton.h"
+
+#include <stdexcept>
+
+#include "AddRegistered.h"
+#include "PieceMeshes.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/serial/ComponentTypes.h"
+
+namespace mapgen {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+SceneObject* Child(SceneObject* parent, const char* name) {
+    SceneObject* o = SceneObject::Create(name);
+    o->transform()->SetParent(parent->transform(), false);
+    return o;
+}
+
+
+// Strips are 60 long on their local z and one cell-width deep; corners are squares.
+constexpr float kStripLength = 60.0f;
+constexpr float kFrameDepth = 10.0f;
+
+} // namespace
+
+SceneObject* MakeMapSkeleton(const FrameMaterials& materials) {
+    SceneObject* root = SceneObject::Create("HexMap");
+    root->AddComponent<engine::BoxCollider>();
+    for (const char* layer : {"HexCoordLayer", "HexMeshLayer", "HexWaterLayer", "HexObjectLayer", "HexDecorLayer"}) {
+        Child(root, layer);
+    }
+    SceneObject* mini = Child(root, "MinimapCamera");
+    mini->setTag("Minimap");
+    mini->transform()->setLocalPosition(Vec3(0.0f, 100.0f, 0.0f));
+    mini->transform()->setLocalRotation(engine::Quat::Euler(90.0f, 0.0f, 0.0f));
+    mini->AddComponent<engine::Camera>()->setOrthographic(true);
+
+    AddRegistered(Child(root, "HexMapConfig"), "Ostrel.HexMapConfig");
+    for (const char* layer : {"HexGrids", "HexChunks", "HexTerrainChunks"}) {
+        Child(root, layer);
+    }
+
+    SceneObject* frame = Child(root, "Frame");
+    struct Part {
+        const char* name;
+        bool strip;
+        std::shared_ptr<engine::Material> material;
+    };
+    const Part parts[] = {
+        {"L", true, materials.lr},        {"R", true, materials.lr},       {"T", true, materials.tb},
+        {"B", true, materials.tb},        {"LT", false, materials.corner}, {"RT", false, materials.corner},
+        {"RB", false, materials.corner}, {"LB", false, materials.corner},
+    };
+    for (const Part& p : parts) {
+        SceneObject* part = Child(frame, p.name);
+        SceneObject* quad = Child(part, "Quad");
+        quad->AddComponent<engine::MeshFilter>()->setSharedMesh(
+            QuadMesh(std::string("Frame") + p.name, kFrameDepth, p.strip ? kStripLength : kFrameDepth));
+        quad->AddComponent<engine::MeshRenderer>()->setSharedMaterial(p.material);
+    }
+
+    // Rig -> swivel -> stick -> camera, each the first child of the one before.
+    SceneObject* rig = Child(root, "HexCamera");
+    SceneObject* swivel = Child(rig, "Swivel");
+    SceneObject* stick = Child(swivel, "Stick");
+    SceneObject* eye = Child(stick, "Camera");
+    eye->setTag("MainCamera");
+    eye->AddComponent<engine::Camera>();
+    AddRegistered(rig, "Ostrel.HexCamera");
+
+    AddRegistered(root, "Ostrel.HexMap");
+    return root;
+}
+
+} // namespace mapgen

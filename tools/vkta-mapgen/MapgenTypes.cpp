@@ -1,0 +1,15 @@
+#include "MapgenTypes.h"
+
+#include "engine/serial/EngineComponentTypes.h"
+#include "hexmap/HexmapTypes.h"
+#include "terrain/TerrainTypes.h"
+
+namespace mapgen {
+
+void RegisterTypes() {
+    engine::RegisterEngineComponentTypes();
+    HexmapTypes::Register();
+    TerrainTypes::Register();
+}
+
+} // namespace mapgen
