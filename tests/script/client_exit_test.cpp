@@ -21,7 +21,7 @@ TEST(ClientExit, CutPackageStopsWithTheDialogAndLeavesNothingBehind) {
     vtest::WriteFile(dir.file("cut.zip"), bytes.substr(0, 3000));
 
     const std::string out = dir.file("out.txt");
-    const std::string cmd = std::string("'") + VKTA_EXE + "' --package '" + dir.file("cut.zip") + "' --data-dir '" +
+    const std::string cmd = std::string(vtest::kUndrawnClient) + "'" + VKTA_EXE + "' --package '" + dir.file("cut.zip") + "' --data-dir '" +
                             dir.file("d") + "' --update-url http://127.0.0.1:9/ --yes --frames 120 >'" + out +
                             "' 2>&1";
     const int status = std::system(cmd.c_str());

@@ -146,7 +146,7 @@ TEST_F(StartupTest, AttributionTemplateOnlyInJapan) {
 TEST(StartupClient, SampleRunsEndToEnd) {
     vtest::TempDir data;
     const std::string out = data.file("out.txt");
-    const std::string cmd = std::string("'") + VKTA_EXE + "' --package '" + VKTA_SAMPLE_PACKAGE + "' --data-dir '" +
+    const std::string cmd = std::string(vtest::kUndrawnClient) + "'" + VKTA_EXE + "' --package '" + VKTA_SAMPLE_PACKAGE + "' --data-dir '" +
                             data.file("d") + "' --update-url " + kNoServer + " --yes --frames 240 >'" + out + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << vtest::ReadFile(out);
     std::vector<std::string> lines;
@@ -215,7 +215,7 @@ TEST(StartupClient, ThreadedUpdateFromALoopbackServerRunsTheNewScripts) {
     std::thread serving([&] { server.listen_after_bind(); });
 
     const std::string out = dir.file("out.txt");
-    const std::string cmd = std::string("'") + VKTA_EXE + "' --package '" + VKTA_SAMPLE_PACKAGE + "' --data-dir '" +
+    const std::string cmd = std::string(vtest::kUndrawnClient) + "'" + VKTA_EXE + "' --package '" + VKTA_SAMPLE_PACKAGE + "' --data-dir '" +
                             dir.file("d") + "' --update-url http://127.0.0.1:" + std::to_string(port) +
                             "/ --yes --frames 300 >'" + out + "' 2>&1";
     const int rc = std::system(cmd.c_str());
@@ -252,7 +252,7 @@ ClientRun RunClient(const vtest::TempDir& dir, const std::string& package, const
     const std::string in = dir.file("in.txt");
     const std::string out = dir.file("out.txt");
     vtest::WriteFile(in, input);
-    const std::string cmd = std::string("'") + VKTA_EXE + "' --package '" + package + "' --data-dir '" + dataDir +
+    const std::string cmd = std::string(vtest::kUndrawnClient) + "'" + VKTA_EXE + "' --package '" + package + "' --data-dir '" + dataDir +
                             "' --update-url " + kNoServer + " " + args + " <'" + in + "' >'" + out + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     ClientRun run;

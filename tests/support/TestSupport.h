@@ -14,6 +14,11 @@
 
 namespace vtest {
 
+// Put before a shell command that runs the client: the client then finds no drawing context and runs
+// undrawn. The client tests check its exit status and its own leaks, which Mesa's driver, leaking at
+// exit, would otherwise hide under the address sanitizer.
+inline constexpr const char* kUndrawnClient = "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent ";
+
 // Collects log lines while it lives.
 class LogCapture {
 public:
