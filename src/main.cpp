@@ -53,6 +53,8 @@
 #include "ui/UiWidgetTypes.h"
 #include "ui/lua_ui.h"
 #include "terrain/TerrainTypes.h"
+#include "views/ViewsTypes.h"
+#include "views/lua_views.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ void StopWith(const Brimwork::StartupStop::Reason& reason) {
 std::vector<lua::Registrar> Registrars() {
     return {lua::RegisterEngine, RegisterCommon,  RegisterContent, RegisterApp,   RegisterNet,
             RegisterPlatform,    RegisterBundles, RegisterScript,  RegisterHexmap,
-            RegisterUi};
+            RegisterViews,       RegisterUi};
 }
 
 // Prints the start-up steps as they arrive ("UpdateMessage" and "UpdateProgress" texts). The
@@ -338,6 +340,7 @@ int main(int argc, char** argv) {
 
         Brimwork::StartUpPlan::RegisterTypes();
         HexmapTypes::Register();
+        ViewsTypes::Register();
         UiWidgetTypes::Register();
         TerrainTypes::Register();
         Brimwork::StartUpPlan::Install();

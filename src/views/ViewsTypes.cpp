@@ -1,0 +1,8 @@
+#include "views/ViewsTypes.h"
+
+void ViewsTypes::Register() {
+    RegisterBoardTypes();
+    RegisterCameraTypes();
+    RegisterMinimapTypes();
+    RegisterWorldTypes();
+}

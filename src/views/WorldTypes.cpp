@@ -1,0 +1,3 @@
+#include "views/ViewsTypes.h"
+
+void ViewsTypes::RegisterWorldTypes() {}
