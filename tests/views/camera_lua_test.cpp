@@ -73,7 +73,7 @@ TEST_F(LuaCameraTest, TheMapsRigIsTheBoardCamera) {
     EXPECT_EQ(hex->rightTopBound, engine::Vec3(map->worldWidth - 51.96152f, 0, map->worldLength - 30));
     Expect({
         {"return rig:GetCamera().name", "UpscalingCamera"},
-        {"return Camera.main.name", "UpscalingCamera"},
+        {"return tostring(rig:GetCamera() == Camera.main)", "true"},
         {"return tostring(rig:IsEmulator())", "false"},
         {"return tostring(rig:IsDraging())", "false"},
         {"return tostring(Ostrel.HexCamera.AngleBetween(Vector2(1, 0), Vector2(0, 1)))", "90"},

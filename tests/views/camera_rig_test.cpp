@@ -244,4 +244,21 @@ TEST_F(HexCameraTest, DoubleClickWithinTheDelay) {
     EXPECT_EQ(r.hex->clicked, 0.0f);
 }
 
+TEST_F(HexCameraTest, ResetRotateSchedulesTheSpringBackTheShortWay) {
+    camtest::Rig r = StartedRig();
+    r.hex->rotationAngle = 300.0f;
+    r.root->transform()->setLocalRotation(Quat::Euler(0, 300, 0));
+    r.hex->zoom = 0.9f;
+    r.hex->ResetRotate();
+    Steps(47);
+    EXPECT_EQ(r.hex->rotationAngle, 300.0f); // still counting down
+    Steps(3);
+    EXPECT_TRUE(r.hex->resetRotate);
+    EXPECT_NEAR(r.hex->startRotateY, -60.0f, 1e-3f); // 300 turns back through 360, not through 180
+    Steps(30);
+    EXPECT_NEAR(r.hex->rotationAngle, 0.0f, 1e-4f);
+    EXPECT_NEAR(r.hex->zoom, 0.65f, 1e-5f);
+    Near(r.root->transform()->localRotation() * Vec3::forward(), Vec3::forward());
+}
+
 } // namespace
