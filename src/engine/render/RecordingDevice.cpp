@@ -137,8 +137,12 @@ void RecordingDevice::DrawMesh(const MeshDraw& d) {
     UseMaterial(d.material);
     UseTexture(d.mainTexture);
     ++counters_.draws;
-    log_.push_back("draw " + d.name + " submesh=" + std::to_string(d.subMesh) +
-                   " material=" + NameOr(d.material, "none") + " texture=" + NameOr(d.mainTexture, "none"));
+    std::string line = "draw " + d.name + " submesh=" + std::to_string(d.subMesh) +
+                       " material=" + NameOr(d.material, "none") + " texture=" + NameOr(d.mainTexture, "none");
+    if (d.tint != Color::white()) {
+        line += " color=" + ColorText(d.tint);
+    }
+    log_.push_back(line);
 }
 
 void RecordingDevice::DrawUi(const UiBatch& b) {

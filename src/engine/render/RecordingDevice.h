@@ -9,7 +9,7 @@
 //   target <screen|texture name>         viewport <x> <y> <w> <h>
 //   clear <color|depth|stencil...> (r, g, b, a)
 //   camera <name> target=<screen|texture> size=<w>x<h> clear=<flags> color=(r, g, b, a)
-//   draw <name> submesh=<i> material=<name> texture=<name|none>
+//   draw <name> submesh=<i> material=<name> texture=<name|none>[ color=(r, g, b, a) when tinted]
 //   ui <name> material=<name> texture=<name|none> stencil=<level>[ increment| decrement][ nocolor]
 //   immediate <lines|triangles|quads> vertices=<n> material=<name|none> pass=<n>
 //   end camera

@@ -774,7 +774,7 @@ void GlDevice::DrawMesh(const MeshDraw& draw) {
     if (!p) {
         return;
     }
-    s_->Common(*p, draw.model, draw.view, draw.projection, Color::white());
+    s_->Common(*p, draw.model, draw.view, draw.projection, draw.tint);
     State::MeshEntry* e = s_->MeshBuffers(*draw.mesh);
     if (static_cast<size_t>(draw.subMesh) >= e->subs.size() || e->subs[static_cast<size_t>(draw.subMesh)].count == 0) {
         glBindVertexArray(0);
