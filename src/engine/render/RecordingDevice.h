@@ -15,12 +15,11 @@
 //   end camera
 //   rendertexture create <name> <w>x<h>  /  rendertexture release <name>
 // Colours print with two decimals.
-#include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/UploadTracker.h"
 
 namespace engine {
 
@@ -52,7 +51,7 @@ public:
     void ReleaseRenderTexture(const RenderTexture& texture) override;
     void ForgetTexture(const Texture& texture) override;
     void ForgetMesh(const Mesh& mesh) override;
-    RenderCounters counters() const override { return counters_; }
+    RenderCounters counters() const override { return uploads_.counters(); }
     bool cullsOutsideView() const override { return false; }
 
     // The target draws now go to (null: the screen).
@@ -66,10 +65,8 @@ private:
     void UseMesh(const Mesh* mesh);
 
     std::vector<std::string> log_;
-    RenderCounters counters_;
+    UploadTracker uploads_;
     const RenderTexture* target_ = nullptr;
-    std::map<const Texture*, int> uploadedTextures_; // the uploadCount() last sent
-    std::map<const Mesh*, uint64_t> uploadedMeshes_; // the version() last sent
 };
 
 } // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/ScreenFrame.h"
+#include "engine/render/UploadTracker.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlPrograms.h"
 
@@ -32,38 +33,26 @@ struct Vertex {
     float tangent[4];
 };
 
+// The shared vertex stage's attributes over a vertex type with the members position, normal,
+// color (four bytes), uv0, uv1 and tangent: Vertex for meshes and immediate batches, UIVertex for UI
+// batches, which are sent as they are.
+template <class V>
 void VertexLayout() {
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-    glEnableVertexAttribArray(kAttribPosition);
-    glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(kAttribNormal);
-    glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(kAttribColor);
-    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(kAttribUv0);
-    glVertexAttribPointer(kAttribUv0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, uv0)));
-    glEnableVertexAttribArray(kAttribUv1);
-    glVertexAttribPointer(kAttribUv1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, uv1)));
-    glEnableVertexAttribArray(kAttribTangent);
-    glVertexAttribPointer(kAttribTangent, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tangent)));
-}
-
-void UiVertexLayout() {
-    const auto stride = static_cast<GLsizei>(sizeof(UIVertex));
-    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-    glEnableVertexAttribArray(kAttribPosition);
-    glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(kAttribNormal);
-    glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIVertex, normal)));
-    glEnableVertexAttribArray(kAttribColor);
-    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(UIVertex, color)));
-    glEnableVertexAttribArray(kAttribUv0);
-    glVertexAttribPointer(kAttribUv0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIVertex, uv0)));
-    glEnableVertexAttribArray(kAttribUv1);
-    glVertexAttribPointer(kAttribUv1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIVertex, uv1)));
-    glEnableVertexAttribArray(kAttribTangent);
-    glVertexAttribPointer(kAttribTangent, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIVertex, tangent)));
+    static_assert(sizeof(V::position) == 3 * sizeof(float) && sizeof(V::normal) == 3 * sizeof(float) &&
+                  sizeof(V::color) == 4 && sizeof(V::uv0) == 2 * sizeof(float) &&
+                  sizeof(V::uv1) == 2 * sizeof(float) && sizeof(V::tangent) == 4 * sizeof(float));
+    const auto stride = static_cast<GLsizei>(sizeof(V));
+    auto attribute = [stride](GLuint slot, GLint size, GLenum type, size_t offset) {
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(kAttribPosition, 3, GL_FLOAT, offsetof(V, position));
+    attribute(kAttribNormal, 3, GL_FLOAT, offsetof(V, normal));
+    attribute(kAttribColor, 4, GL_UNSIGNED_BYTE, offsetof(V, color));
+    attribute(kAttribUv0, 2, GL_FLOAT, offsetof(V, uv0));
+    attribute(kAttribUv1, 2, GL_FLOAT, offsetof(V, uv1));
+    attribute(kAttribTangent, 4, GL_FLOAT, offsetof(V, tangent));
 }
 
 GLenum WrapOf(TextureWrapMode m) {
@@ -150,9 +139,7 @@ private:
 
 struct GlDevice::State {
     struct TextureEntry {
-        int instance = 0;
         GLuint id = 0;
-        int uploads = -1;
         bool mips = false;
         int sampling = -1; // filter and wraps last set on it
     };
@@ -168,9 +155,7 @@ struct GlDevice::State {
         GLsizei count = 0;
     };
     struct MeshEntry {
-        int instance = 0;
         GLuint vao = 0, vbo = 0, ibo = 0;
-        uint64_t version = ~0ull;
         std::vector<SubMeshRange> subs;
     };
 
@@ -203,7 +188,7 @@ struct GlDevice::State {
     const RenderTexture* target = nullptr;
     ViewLighting lighting;
     FrameInfo frame;
-    RenderCounters counters;
+    UploadTracker uploads;
     std::set<std::string> unknown;
     std::shared_ptr<ScreenFrameSource> screenSource;
     std::vector<Color32> screenCopy;
@@ -245,7 +230,7 @@ struct GlDevice::State {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.width, e.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
             e.cpuVersion = rt.cpuVersion();
-            ++counters.textureUploads;
+            uploads.CountTextureUpload();
         }
         return e;
     }
@@ -314,23 +299,17 @@ struct GlDevice::State {
         }
         bound.textures.emplace_back(tex, tex->uploadCount());
         TextureEntry& e = textures[tex];
-        if (e.id && e.instance != tex->instanceId()) {
-            glDeleteTextures(1, &e.id);
-            e = TextureEntry{};
-        }
         if (!e.id) {
             glGenTextures(1, &e.id);
-            e.instance = tex->instanceId();
+            uploads.Forget(*tex);
         }
         glBindTexture(GL_TEXTURE_2D, e.id);
-        if (e.uploads != tex->uploadCount()) {
+        if (uploads.NeedsUpload(*tex)) {
             Upload(*tex);
-            e.uploads = tex->uploadCount();
             e.mips = tex->mipChain() && tex->mipmapCount() > 1;
             if (e.mips) {
                 glGenerateMipmap(GL_TEXTURE_2D);
             }
-            ++counters.textureUploads;
             e.sampling = -1;
         }
         const int sampling = static_cast<int>(tex->filterMode()) | static_cast<int>(tex->wrapModeU()) << 4 |
@@ -385,21 +364,18 @@ struct GlDevice::State {
 
     MeshEntry* MeshBuffers(const Mesh& mesh) {
         MeshEntry& e = meshes[&mesh];
-        if (e.vao && e.instance != mesh.instanceId()) {
-            DropMesh(e);
-        }
         if (!e.vao) {
-            e.instance = mesh.instanceId();
+            uploads.Forget(mesh);
             glGenVertexArrays(1, &e.vao);
             glGenBuffers(1, &e.vbo);
             glGenBuffers(1, &e.ibo);
             glBindVertexArray(e.vao);
             glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
-            VertexLayout();
+            VertexLayout<Vertex>();
         }
         glBindVertexArray(e.vao);
-        if (e.version == mesh.version()) {
+        if (!uploads.NeedsUpload(mesh)) {
             return &e;
         }
         // Streams a mesh lacks read as white colour, an upward normal and zero coordinates.
@@ -457,8 +433,6 @@ struct GlDevice::State {
                      GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratchIndices.size() * sizeof(GLuint)),
                      scratchIndices.data(), GL_STATIC_DRAW);
-        e.version = mesh.version();
-        ++counters.meshUploads;
         return &e;
     }
 
@@ -626,7 +600,7 @@ struct GlDevice::State {
 
     // A draw into a render texture makes its GL picture newer than its CPU pixels.
     void Drew() {
-        ++counters.draws;
+        uploads.CountDraw();
         if (target) {
             const_cast<RenderTexture*>(target)->MarkDrawn();
         } else {
@@ -649,14 +623,14 @@ GlDevice::GlDevice(GlContext* context) : s_(std::make_unique<State>()) {
     glBindVertexArray(s_->streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, s_->streamVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->streamIbo);
-    VertexLayout();
+    VertexLayout<Vertex>();
     glGenVertexArrays(1, &s_->uiVao);
     glGenBuffers(1, &s_->uiVbo);
     glGenBuffers(1, &s_->uiIbo);
     glBindVertexArray(s_->uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, s_->uiVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->uiIbo);
-    UiVertexLayout();
+    VertexLayout<UIVertex>();
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
@@ -694,7 +668,7 @@ GlDevice::~GlDevice() {
 
 void GlDevice::BeginFrame(const FrameInfo& frame) {
     s_->frame = frame;
-    s_->counters = RenderCounters{};
+    s_->uploads.BeginFrame();
     s_->bound.valid = false;
     s_->screenCopyValid = false;
     s_->Screen(frame.screenWidth, frame.screenHeight);
@@ -940,6 +914,7 @@ void GlDevice::ReleaseRenderTexture(const RenderTexture& texture) {
 }
 
 void GlDevice::ForgetTexture(const Texture& texture) {
+    s_->uploads.Forget(texture);
     if (auto it = s_->textures.find(&texture); it != s_->textures.end()) {
         glDeleteTextures(1, &it->second.id);
         s_->textures.erase(it);
@@ -954,6 +929,7 @@ void GlDevice::ForgetTexture(const Texture& texture) {
 }
 
 void GlDevice::ForgetMesh(const Mesh& mesh) {
+    s_->uploads.Forget(mesh);
     if (auto it = s_->meshes.find(&mesh); it != s_->meshes.end()) {
         State::DropMesh(it->second);
         s_->meshes.erase(it);
@@ -977,7 +953,7 @@ void GlDevice::ReadScreen(int x, int y, int w, int h, Color32* out) {
 }
 
 RenderCounters GlDevice::counters() const {
-    return s_->counters;
+    return s_->uploads.counters();
 }
 
 unsigned GlDevice::screenFramebuffer() const {
