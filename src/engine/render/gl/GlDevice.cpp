@@ -939,6 +939,11 @@ void GlDevice::ForgetMesh(const Mesh& mesh) {
 void GlDevice::ReadScreen(int x, int y, int w, int h, Color32* out) {
     if (!s_->screenCopyValid) {
         ReadPixels(nullptr, PixelRect{0, 0, s_->screenW, s_->screenH}, s_->screenCopy);
+        // A display shows no transparency: a camera clearing to a see-through background (as the
+        // default one does) still shows its colour, in the window and so in screenshots.
+        for (Color32& c : s_->screenCopy) {
+            c.a = 255;
+        }
         s_->screenCopyValid = true;
     }
     for (int row = 0; row < h; ++row) {
