@@ -52,9 +52,7 @@ protected:
     }
 
     Camera* MakeCamera() {
-        SceneObject* o = SceneObject::Create("Eye");
-        o->transform()->setPosition(Vec3(0, 0, -10));
-        Camera* c = o->AddComponent<Camera>();
+        Camera* c = rtest::Place("Eye", Vec3(0, 0, -10))->AddComponent<Camera>();
         c->setOrthographic(true);
         c->setOrthographicSize(2.0f);
         c->setClearFlags(CameraClearFlags::SolidColor);
@@ -62,9 +60,7 @@ protected:
         return c;
     }
     SpriteRenderer* MakeSprite(const std::string& name, Vec3 position) {
-        SceneObject* o = SceneObject::Create(name);
-        o->transform()->setPosition(position);
-        SpriteRenderer* r = o->AddComponent<SpriteRenderer>();
+        SpriteRenderer* r = rtest::Place(name, position)->AddComponent<SpriteRenderer>();
         r->setSprite(sprite);
         return r;
     }

@@ -90,6 +90,35 @@ void Swizzle(GLint r, GLint g, GLint b, GLint a) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, a);
 }
 
+// How a format of bytes is stored, and how the sampler reads it back as RGBA.
+struct ByteLayout {
+    GLint internal;
+    GLenum format;
+    GLint swizzle[4];
+};
+
+const ByteLayout* ByteLayoutOf(TextureFormat f) {
+    static const ByteLayout alpha8{GL_R8, GL_RED, {GL_ONE, GL_ONE, GL_ONE, GL_RED}};
+    static const ByteLayout rgb24{GL_RGB8, GL_RGB, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}};
+    static const ByteLayout rgba32{GL_RGBA8, GL_RGBA, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}};
+    // Bytes are A, R, G, B: read them as RGBA and let the sampler reorder.
+    static const ByteLayout argb32{GL_RGBA8, GL_RGBA, {GL_GREEN, GL_BLUE, GL_ALPHA, GL_RED}};
+    switch (f) {
+    case TextureFormat::Alpha8:
+        return &alpha8;
+    case TextureFormat::RGB24:
+        return &rgb24;
+    case TextureFormat::RGBA32:
+        return &rgba32;
+    case TextureFormat::ARGB32:
+        return &argb32;
+    case TextureFormat::RFloat:
+    case TextureFormat::RGBAFloat:
+        break;
+    }
+    return nullptr;
+}
+
 void SetMatrix(GLint loc, const Mat4& m) {
     if (loc >= 0) {
         glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
@@ -325,27 +354,10 @@ struct GlDevice::State {
         const int w = t.width();
         const int h = t.height();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        switch (t.format()) {
-        case TextureFormat::Alpha8:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, raw.data());
-            Swizzle(GL_ONE, GL_ONE, GL_ONE, GL_RED);
+        if (const ByteLayout* l = ByteLayoutOf(t.format())) {
+            glTexImage2D(GL_TEXTURE_2D, 0, l->internal, w, h, 0, l->format, GL_UNSIGNED_BYTE, raw.data());
+            Swizzle(l->swizzle[0], l->swizzle[1], l->swizzle[2], l->swizzle[3]);
             return;
-        case TextureFormat::RGB24:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-            Swizzle(GL_RED, GL_GREEN, GL_BLUE, GL_ONE);
-            return;
-        case TextureFormat::RGBA32:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-            Swizzle(GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA);
-            return;
-        case TextureFormat::ARGB32:
-            // Bytes are A, R, G, B: read them as RGBA and let the sampler reorder.
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-            Swizzle(GL_GREEN, GL_BLUE, GL_ALPHA, GL_RED);
-            return;
-        case TextureFormat::RFloat:
-        case TextureFormat::RGBAFloat:
-            break;
         }
         // Float formats are drawn as 8-bit colour: ES 3.0 does not filter float textures.
         const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
