@@ -1,8 +1,8 @@
 #pragma once
 // A render device that draws nothing and writes one stable text line per command, so tests see
-// what would be drawn, in which order and into which target, without GL. It counts uploads the way
-// the pixel device makes them: a Texture2D on first use and when its uploadCount() changed (every
-// texture slot of a drawn material, and a UI element's texture), a mesh when its version() changed.
+// what would be drawn, in which order and into which target, without GL. It counts uploads with the
+// pixel device's rule (UploadTracker) for what that device would send: every texture slot of a
+// drawn material, the draw's main texture or a UI element's, and the drawn mesh.
 //
 // Lines:
 //   frame <n> <w>x<h>
