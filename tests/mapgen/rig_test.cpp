@@ -86,7 +86,8 @@ TEST_F(RigBuildTest, DemoStoresNoUpscalingAndLoadsWithOneOnATallScreen) {
     mapgen::PackedBundles bundles(temp().file("all"));
     engine::Transform* parent = SceneObject::Create("Battle")->transform();
     bool complete = false;
-    Ostrel::HexMap::LoadMapAsync("Demo", parent, [&](bool ok) { complete = ok; }, nullptr, nullptr);
+    Ostrel::HexMap::LoadMapAsync(
+        "Demo", parent, [&](bool ok) { complete = ok; }, nullptr, nullptr);
     ASSERT_TRUE(StepUntil([&] { return complete; }, std::chrono::seconds(20)));
     auto* map = parent->GetChild(0)->sceneObject()->GetComponent<Ostrel::HexMap>();
     ASSERT_TRUE(map);

@@ -101,10 +101,10 @@ TEST_F(LuaCameraTest, TheMapsRigIsTheBoardCamera) {
     for (const lua::MemberInfo& m : info->members) {
         names.insert(m.name);
     }
-    EXPECT_EQ(names, (std::set<std::string>{"==", "IsEmulator", "GetCamera", "Update", "AngleBetween", "IsDraging",
-                                            "FocusOn", "SetBound", "ClampPosition", "stickMinZoom",
-                                            "stickMaxZoom", "swivelMinZoom", "swivelMaxZoom", "moveSpeedMinZoom",
-                                            "moveSpeedMaxZoom", "rotationSpeed"}));
+    EXPECT_EQ(names, (std::set<std::string>{"==", "IsEmulator", "GetCamera", "Update", "AngleBetween",
+                                            "IsDraging", "FocusOn", "SetBound", "ClampPosition",
+                                            "stickMinZoom", "stickMaxZoom", "swivelMinZoom", "swivelMaxZoom",
+                                            "moveSpeedMinZoom", "moveSpeedMaxZoom", "rotationSpeed"}));
 }
 
 TEST_F(LuaCameraTest, ArgumentErrorsReachTheScript) {

@@ -47,8 +47,8 @@ TEST_F(HexCameraTest, FirstFrameAppliesTheZoomAndClampsTheFocus) {
     struct ZoomCase {
         float zoom, stickZ, pitch;
     };
-    for (const ZoomCase& c : {ZoomCase{0.0f, -110.0f, 90.0f}, ZoomCase{0.65f, -67.75f, 60.75f},
-                              ZoomCase{1.0f, -45.0f, 45.0f}}) {
+    for (const ZoomCase& c :
+         {ZoomCase{0.0f, -110.0f, 90.0f}, ZoomCase{0.65f, -67.75f, 60.75f}, ZoomCase{1.0f, -45.0f, 45.0f}}) {
         SCOPED_TRACE(c.zoom);
         camtest::Rig r = MakeRig(Vec3(-50, 20, 300));
         r.hex->zoom = c.zoom;
