@@ -15,11 +15,18 @@ local function TapLink(rich)
     rich:OnPointerClick(tap)
 end
 
-local function Steps(panels, panel, done)
+local function Steps(panels, done)
+    -- The manager stacks the panel once the show is over.
     coroutine.step()
+    local panel = panels:GetPanel("UISample")
     local title = Component(panel, "Title", Text)
     print("UISample: title " .. title.text)
 
+    -- The page view makes one dot per page at its dots' centre: set them side by side.
+    local dots = panel.transform:Find("Dots")
+    for i = 0, dots.childCount - 1 do
+        dots:GetChild(i).anchoredPosition = Vector2((i - (dots.childCount - 1) / 2) * 28, 0)
+    end
     local pages = Component(panel, "Pages", Ostrel.ScrollPageView)
     pages:JumpPage(1, true)
     print("UISample: page view on page 2 of 3")
@@ -50,8 +57,7 @@ function UISample.Run(done)
     local panels = Brimwork.LuaHelper.GetPanelManager()
     panels:ShowPanel(1, "UISample", function(name)
         print("UISample: panel shown " .. name)
-        local panel = panels:GetPanel("UISample")
-        coroutine.start(Steps, panels, panel, done)
+        coroutine.start(Steps, panels, done)
     end)
 end
 
