@@ -10,12 +10,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "support/TestSupport.h"
+#include "ui/UiEventScene.h"
 #include "ui/RichTextEx.h"
 
 using namespace engine;
@@ -245,11 +244,7 @@ TEST_F(RichTextTest, PixelPerfectCanvasGivesTheSnappedBoxes) {
 // Touches injected through the event system reach the link under the finger; a tap beside the
 // links reaches the text and no link.
 TEST_F(RichTextTest, InjectedTouchesTapTheLinks) {
-    Input::Reset();
-    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
-    SceneObject* root = SceneObject::Create("Canvas");
-    root->AddComponent<Canvas>();
-    root->AddComponent<GraphicRaycaster>();
+    SceneObject* root = uitest::CanvasWithEvents();
     RichTextEx* t = Make("<a href=first>ab</a> <a href=second>cd</a>", Vec2(400, 200), root);
     auto* rt = t->rectTransform();
     rt->setAnchorMin(Vec2(0, 0));

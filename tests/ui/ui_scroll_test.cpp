@@ -12,14 +12,13 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "support/TestSupport.h"
+#include "ui/UiEventScene.h"
 #include "ui/ScrollPageView.h"
 #include "ui/ScrollViewNavigation.h"
 
@@ -303,11 +302,7 @@ TEST_F(NavigatorTest, TopAndBottomAlignment) {
 // One mouse drag injected through the event system reaches both handlers on the view: the scroll
 // view moves the content and the page view, ending within 0.2 s, turns the page.
 TEST_F(PageViewTest, InjectedDragReachesTheScrollViewAndThePages) {
-    Input::Reset();
-    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
-    SceneObject* canvas = SceneObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
-    canvas->AddComponent<GraphicRaycaster>();
+    SceneObject* canvas = uitest::CanvasWithEvents();
     ScrollPageView* v = Make(5);
     root->transform()->SetParent(canvas->transform(), false);
     auto* placed = dynamic_cast<RectTransform*>(root->transform());
