@@ -291,6 +291,18 @@ bool Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight,
     if (!CheckBlockWrite(x, y, blockWidth, blockHeight, colors.size(), "SetPixels32")) {
         return false;
     }
+    static_assert(sizeof(Color32) == 4, "Color32 is four bytes, r g b a");
+    if (format_ == TextureFormat::RGBA32) {
+        // The texture's own byte layout: whole rows at once (screen captures come this way).
+        const size_t rowBytes = static_cast<size_t>(blockWidth) * 4;
+        for (int j = 0; j < blockHeight; ++j) {
+            const size_t dst =
+                (static_cast<size_t>(y + j) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+            std::memcpy(data_.data() + dst, colors.data() + static_cast<size_t>(j) * static_cast<size_t>(blockWidth),
+                        rowBytes);
+        }
+        return true;
+    }
     for (int j = 0; j < blockHeight; ++j) {
         for (int i = 0; i < blockWidth; ++i) {
             Write32(
