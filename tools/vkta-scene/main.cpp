@@ -28,6 +28,7 @@
 #include "engine/tween/Animation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -51,11 +52,16 @@ using namespace engine;
 
 namespace {
 
+// The logo shows for a second and a half, then fades out, so it never covers the game behind it.
 const char* kLogoClip = R"({
   "length": 2.0,
   "events": [
     {"time": 0.0, "functionName": "AniStart"},
     {"time": 2.0, "functionName": "AniEnd"}
+  ],
+  "curves": [
+    {"path": "", "type": "CanvasGroup", "property": "m_Alpha",
+     "keys": [{"time": 0.0, "value": 1.0}, {"time": 1.5, "value": 1.0}, {"time": 2.0, "value": 0.0}]}
   ]
 }
 )";
@@ -336,6 +342,7 @@ int main(int argc, char** argv) {
 
     SceneObject* logo = Ui("Logo", root, Vec2(600, 200), Vec2(0, 80));
     logo->AddComponent<OpLogo>();
+    logo->AddComponent<CanvasGroup>();
     auto* animation = logo->AddComponent<Animation>();
     auto clip = std::make_shared<AnimationClip>("LogoAnimation");
     AssetResolver::Remember(clip, {"LogoAnimation", "Resources"});
