@@ -241,17 +241,17 @@ Vec3 WorldmapCamera::ClampPosition(Vec3 p) {
     const Vec3 tl = corner(0.0f, 1.0f);
     const Vec3 tr = corner(1.0f, 1.0f);
     const Vec3 bl = corner(0.0f, 0.0f);
-    float dx = 0.0f;
-    if (tr.x > rightTopBound.x) {
+    // The right and far corrections win when the view is wider or deeper than the bounds. They
+    // are decided after the left and near ones, so that a view already on the right or far bound
+    // stays there: otherwise a second clamp (the first frame's, every glide frame's) would find
+    // the right edge a rounding error inside and throw the view across to the left bound.
+    float dx = tl.x < leftBottomBound.x ? tl.x - leftBottomBound.x : 0.0f;
+    if (tr.x - dx > rightTopBound.x) {
         dx = tr.x - rightTopBound.x;
-    } else if (tl.x < leftBottomBound.x) {
-        dx = tl.x - leftBottomBound.x;
     }
-    float dz = 0.0f;
-    if (tl.z > rightTopBound.z) {
+    float dz = bl.z < leftBottomBound.z ? bl.z - leftBottomBound.z : 0.0f;
+    if (tl.z - dz > rightTopBound.z) {
         dz = tl.z - rightTopBound.z;
-    } else if (bl.z < leftBottomBound.z) {
-        dz = bl.z - leftBottomBound.z;
     }
     root->setLocalPosition(kept);
     return Vec3(p.x - dx, p.y, p.z - dz);

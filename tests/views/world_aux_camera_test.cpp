@@ -85,6 +85,8 @@ TEST_F(TouchCameraTest, TwistTurnsAboutTheLocalZAndSpreadingZoomsIn) {
     EXPECT_NEAR(cam->orthographicSize(), 5.0f, 1e-4f);
     worldtest::Near(cam->transform()->position(), Vec3(0, 0, 0));
 
+    fingers.None();
+    Step();
     fingers.Down({c - Vec2(50, 0), c + Vec2(50, 0)});
     Step();
     fingers.Down({c - Vec2(100, 0), c + Vec2(100, 0)});

@@ -67,6 +67,25 @@ TEST_F(WorldmapCameraTest, ZoomingOutKeepsTheRightEdgeOfTheVisibleGroundOnTheBou
     EXPECT_NEAR(CornerAt(0, 1).z, 21.0f, 1e-2f) << "the far correction wins too";
 }
 
+TEST_F(WorldmapCameraTest, AViewWiderThanTheBoundsStaysOnTheRightAndFarBounds) {
+    MakeRig();
+    Step();
+    rig->AdjustZoom(-1.0f);
+    // Clamping again, and moving a little left, near or right, keeps the view where it is: the
+    // right and far bounds hold it whichever side the rounding falls.
+    const Vec3 held = root->transform()->localPosition();
+    for (const Vec3 nudge : {Vec3(0, 0, 0), Vec3(-1, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, -1), Vec3(0, 0, 1)}) {
+        worldtest::Near(rig->ClampPosition(held + nudge), held, 1e-2f);
+    }
+    // A narrow view inside the bounds on the left is pushed right by the left bound only.
+    rig->AdjustZoom(1.0f);
+    rig->leftBottomBound = Vec3(-1000, 0, -1000);
+    rig->rightTopBound = Vec3(1000, 0, 1000);
+    root->transform()->setLocalPosition(Vec3(-2000, 0, 0));
+    root->transform()->setLocalPosition(rig->ClampPosition(Vec3(-2000, 0, 0)));
+    EXPECT_NEAR(CornerAt(0, 1).x, -1000.0f, 1e-1f);
+}
+
 TEST_F(WorldmapCameraTest, ClampPositionLeavesTheRootInPlace) {
     MakeRig();
     Step();
