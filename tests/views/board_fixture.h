@@ -42,14 +42,32 @@ inline void AddBoardContent(Ostrel::InMemoryAssetLoader& loader) {
     }
 }
 
+// What every board test needs once its engine is up: the types and the loader with the content.
+inline std::unique_ptr<maptest::Assets> MakeBoardWorld() {
+    engine::RegisterEngineComponentTypes();
+    auto assets = std::make_unique<maptest::Assets>();
+    ViewsTypes::Register();
+    AddBoardContent(*assets->loader);
+    return assets;
+}
+
+// Loads the map fixture's map under a new parent "Battle" and steps until it finished loading.
+inline Ostrel::HexMap* LoadBoardMap(maptest::Assets& assets, vtest::EngineTest& test,
+                                    const maptest::MapSpec& spec = {}) {
+    assets.AddMap(spec);
+    engine::Transform* parent = engine::SceneObject::Create("Battle")->transform();
+    auto done = std::make_shared<bool>(false);
+    Ostrel::HexMap::LoadMapAsync(
+        spec.name, parent, [done](bool) { *done = true; }, nullptr, nullptr);
+    EXPECT_TRUE(test.StepUntil([done] { return *done; }));
+    return parent->childCount() ? parent->GetChild(0)->sceneObject()->GetComponent<Ostrel::HexMap>() : nullptr;
+}
+
 class BoardTest : public vtest::EngineTest {
 protected:
     void SetUp() override {
         vtest::EngineTest::SetUp();
-        engine::RegisterEngineComponentTypes();
-        assets = std::make_unique<maptest::Assets>();
-        ViewsTypes::Register();
-        AddBoardContent(*assets->loader);
+        assets = MakeBoardWorld();
         layer = engine::SceneObject::Create("Layer")->transform();
     }
     void TearDown() override {
@@ -80,16 +98,7 @@ public:
         return *o->GetComponent<engine::Renderer>()->sharedMaterial();
     }
 
-    // Loads the map fixture's map under a new parent and steps until it finished loading.
-    Ostrel::HexMap* LoadMap(const maptest::MapSpec& spec = {}) {
-        assets->AddMap(spec);
-        engine::Transform* parent = engine::SceneObject::Create("Battle")->transform();
-        auto done = std::make_shared<bool>(false);
-        Ostrel::HexMap::LoadMapAsync(
-            spec.name, parent, [done](bool) { *done = true; }, nullptr, nullptr);
-        EXPECT_TRUE(StepUntil([done] { return *done; }));
-        return parent->childCount() ? parent->GetChild(0)->sceneObject()->GetComponent<Ostrel::HexMap>() : nullptr;
-    }
+    Ostrel::HexMap* LoadMap(const maptest::MapSpec& spec = {}) { return LoadBoardMap(*assets, *this, spec); }
 
     std::unique_ptr<maptest::Assets> assets;
     engine::Transform* layer = nullptr;
