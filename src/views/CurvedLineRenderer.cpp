@@ -3,6 +3,7 @@
 #include "engine/math/Maths.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/serial/FieldVisitor.h"
+#include "hexmap/LineSmoother.h"
 #include "views/CurvedLinePoint.h"
 
 namespace {
@@ -53,7 +54,7 @@ bool CurvedLineRenderer::Rebuild() {
     if (!(lineSegmentSize > 0.0f)) {
         return false;
     }
-    LineSmoother::SmoothLineInto(linePositions, lineSegmentSize, smoothed_, work_);
+    smoothed_ = Ostrel::LineSmoother::SmoothLine(linePositions, lineSegmentSize);
     const int a = engine::Maths::RoundToInt(endSize / lineSegmentSize);
     const int k = engine::Maths::RoundToInt(keepSize / lineSegmentSize);
     const size_t n = smoothed_.size();
@@ -69,7 +70,7 @@ bool CurvedLineRenderer::Rebuild() {
     endInput_.clear();
     endInput_.push_back(smoothed_[n - static_cast<size_t>(a)]);
     endInput_.push_back(smoothed_[n - 1]);
-    LineSmoother::SmoothLineInto(endInput_, lineSegmentSize, endRun_, endWork_);
+    endRun_ = Ostrel::LineSmoother::SmoothLine(endInput_, lineSegmentSize);
     SetPoints(*endLineRenderer, endRun_, endRun_.size());
     endLineRenderer->SetWidth(endWidth, endWidth);
     return true;

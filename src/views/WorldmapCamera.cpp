@@ -1,19 +1,17 @@
 #include "views/WorldmapCamera.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "common/Util.h"
 #include "engine/core/Clock.h"
 #include "engine/input/Input.h"
-#include "engine/math/Maths.h"
 #include "engine/render/Camera.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
+#include "views/RigMotion.h"
 
 using engine::Input;
-using engine::Maths;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -35,9 +33,7 @@ void WorldmapCamera::Visit(engine::FieldVisitor& v) {
     v.Field("rightTopBound", rightTopBound);
 }
 
-float WorldmapCamera::AngleBetween(Vec2 a, Vec2 b) {
-    return std::atan2(a.x * b.y - a.y * b.x, Vec2::Dot(a, b)) * 57.29578f;
-}
+float WorldmapCamera::AngleBetween(Vec2 a, Vec2 b) { return Ostrel::RigMotion::AngleBetween(a, b); }
 
 void WorldmapCamera::Awake() {
     const auto firstChild = [this](engine::Transform* t, const char* level) -> engine::Transform* {
@@ -85,12 +81,9 @@ void WorldmapCamera::Update() {
         isInit = true;
         root->setLocalPosition(ClampPosition(root->localPosition()));
     }
-    if (inertiaActive && inertiaSpeed.Magnitude() > 0.01f) {
-        SetPosition(root->localPosition() - inertiaSpeed);
-        inertiaSpeed = Vec3::Lerp(inertiaSpeed, Vec3::zero(), inertiaAge);
-        inertiaAge += engine::Time::smoothDeltaTime();
-    } else {
-        inertiaActive = false;
+    if (auto glide = Ostrel::RigMotion::GlideStep(inertiaActive, inertiaSpeed, inertiaAge,
+                                                  engine::Time::smoothDeltaTime())) {
+        SetPosition(root->localPosition() - *glide);
     }
 }
 
@@ -131,7 +124,7 @@ void WorldmapCamera::MobileControl() {
             ResetInertia();
             return;
         }
-        if (isDraging || Vec2::Distance(p, oldTouchPositions[0]) > MoveThreshold) {
+        if (isDraging || Ostrel::RigMotion::MovedBeyondThreshold(p, oldTouchPositions[0])) {
             DragTo(Screen(p));
         }
         oldTouchPositions[0] = p;
@@ -144,7 +137,7 @@ void WorldmapCamera::MobileControl() {
     const Vec2 p1 = Input::GetTouch(1).position;
     KillRootTweens();
     ResetInertia();
-    const Vec2 mid = p0 + (p1 - p0) / 2.0f;
+    const Vec2 mid = Ostrel::RigMotion::Midpoint(p0, p1);
     if (!inPinch) {
         oldTouchPositions = {p0, p1};
         oldTouchDistance = Vec2::Distance(p0, p1);
@@ -154,13 +147,13 @@ void WorldmapCamera::MobileControl() {
         return;
     }
     const float d = Vec2::Distance(p0, p1);
-    if (Vec2::Distance(p0, oldTouchPositions[0]) > MoveThreshold ||
-        Vec2::Distance(p1, oldTouchPositions[1]) > MoveThreshold) {
+    if (Ostrel::RigMotion::MovedBeyondThreshold(p0, oldTouchPositions[0]) ||
+        Ostrel::RigMotion::MovedBeyondThreshold(p1, oldTouchPositions[1])) {
         SetPosition(startCameraPos - (GetWorldPos(Screen(mid)) - startTouchPos));
-        // Fingers that stay together give 0 / 0, which would leave the zoom NaN for good; a single
+        // Fingers that stay together give no zoom (0 / 0 would leave it NaN for good); a single
         // zero still zooms fully out or in.
-        if (oldTouchDistance != 0.0f || d != 0.0f) {
-            AdjustZoom(1.0f - oldTouchDistance / d);
+        if (auto delta = Ostrel::RigMotion::PinchZoom(oldTouchDistance, d)) {
+            AdjustZoom(*delta);
         }
     }
     oldTouchPositions = {p0, p1};
@@ -196,19 +189,19 @@ void WorldmapCamera::WindowsControl() {
     }
     if (isPressing) {
         KillRootTweens();
-        if (isDraging || Vec3::Distance(mouse, beginPosition) > MoveThreshold) {
+        if (isDraging || Ostrel::RigMotion::MovedBeyondThreshold(Vec2(mouse.x, mouse.y),
+                                                                 Vec2(beginPosition.x, beginPosition.y))) {
             DragTo(mouse);
         }
     }
 }
 
 void WorldmapCamera::AdjustZoom(float delta) {
-    zoom = Maths::Clamp01(zoom + delta);
     if (!stick || !swivel) {
         throw std::runtime_error("WorldmapCamera: the rig \"" + sceneObject()->name() + "\" lost its swivel or stick");
     }
-    stick->setLocalPosition(Vec3(0.0f, 0.0f, Maths::Lerp(stickMinZoom, stickMaxZoom, zoom)));
-    swivel->setLocalRotation(engine::Quat::Euler(Maths::Lerp(swivelMinZoom, swivelMaxZoom, zoom), 0.0f, 0.0f));
+    zoom = Ostrel::RigMotion::ApplyZoom(zoom, delta, {stickMinZoom, stickMaxZoom, swivelMinZoom, swivelMaxZoom},
+                                        *swivel, *stick);
     transform()->setLocalPosition(ClampPosition(transform()->localPosition()));
 }
 
@@ -219,10 +212,7 @@ void WorldmapCamera::AdjustPosition(float xDelta, float zDelta, float yDelta) {
 void WorldmapCamera::SetPosition(Vec3 pos) { transform()->setLocalPosition(ClampPosition(pos)); }
 
 Vec3 WorldmapCamera::GetWorldPos(Vec3 v) const {
-    const engine::Ray ray = RigCamera().ScreenPointToRay(v);
-    float enter = 0.0f;
-    const Vec3 ground = floor.Raycast(ray, enter) ? ray.GetPoint(enter) : Vec3::zero();
-    return ground - transform()->localPosition();
+    return Ostrel::RigMotion::GroundOffset(RigCamera(), floor, v, transform()->localPosition());
 }
 
 Vec3 WorldmapCamera::ClampPosition(Vec3 p) {
@@ -257,13 +247,9 @@ Vec3 WorldmapCamera::ClampPosition(Vec3 p) {
     return Vec3(p.x - dx, p.y, p.z - dz);
 }
 
-void WorldmapCamera::ResetInertia() {
-    inertiaActive = false;
-    inertiaAge = 0.0f;
-    inertiaSpeed = Vec3::zero();
-}
+void WorldmapCamera::ResetInertia() { Ostrel::RigMotion::ResetInertia(inertiaActive, inertiaSpeed, inertiaAge); }
 
-void WorldmapCamera::SetInertiaSpeed(Vec3 s) { inertiaSpeed = inertiaSpeed * 0.3f + s * 0.7f; }
+void WorldmapCamera::SetInertiaSpeed(Vec3 s) { inertiaSpeed = Ostrel::RigMotion::BlendInertia(inertiaSpeed, s); }
 
 void WorldmapCamera::StopCameraTweener() {
     if (auto t = tweener) {

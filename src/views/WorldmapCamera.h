@@ -11,6 +11,7 @@
 #include "engine/math/Plane.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
+#include "views/RigMotion.h"
 
 namespace engine {
 class Camera;
@@ -23,7 +24,7 @@ public:
     std::string typeName() const override { return "WorldmapCamera"; }
     void Visit(engine::FieldVisitor& v);
 
-    static constexpr float MoveThreshold = 4.0f;
+    static constexpr float MoveThreshold = Ostrel::RigMotion::kMoveThreshold; // pixels
 
     engine::Ref<engine::Transform> swivel;
     engine::Ref<engine::Transform> stick;

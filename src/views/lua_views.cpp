@@ -4,6 +4,10 @@
 
 #include "lua/Registry.h"
 
+// board objects' team display
+#include "engine/core/SceneObject.h"
+#include "views/TeamDisplayChanger.h"
+
 // world map: views, auxiliary cameras and its rig
 #include "engine/render/Camera.h"
 #include "views/CurvedLineRenderer.h"
@@ -14,7 +18,21 @@ namespace {
 
 // ---- board objects' team display -------------------------------------------------------------
 
-void RegisterBoard(lua::Registry& /*reg*/) {}
+void RegisterBoard(lua::Registry& reg) {
+    reg.Class<TeamDisplayChanger>("TeamDisplayChanger")
+        .Ctor<>()
+        .Static("UpdateCity", &TeamDisplayChanger::UpdateCity)
+        .Static("UpdateVillage", &TeamDisplayChanger::UpdateVillage)
+        .Static("UpdatePass", &TeamDisplayChanger::UpdatePass)
+        .Static("UpdateObject", &TeamDisplayChanger::UpdateObject)
+        .Static("UpdateUnit", &TeamDisplayChanger::UpdateUnit)
+        .Static("UnderFog", &TeamDisplayChanger::UnderFog)
+        .Static("Insight", &TeamDisplayChanger::Insight)
+        .Static("HighlightUnit", &TeamDisplayChanger::HighlightUnit)
+        .Static("HighlightEquip", &TeamDisplayChanger::HighlightEquip)
+        .Static("CancelHighlightUnit", &TeamDisplayChanger::CancelHighlightUnit)
+        .Static("CancelHighlightEquip", &TeamDisplayChanger::CancelHighlightEquip);
+}
 
 // ---- board camera rig and upscaling ----------------------------------------------------------
 

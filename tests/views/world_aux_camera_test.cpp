@@ -51,23 +51,25 @@ TEST_F(TouchCameraTest, OneFingerPansTheGroundWithTheFinger) {
     Step();
     // 100 pixels at 2 x 5 / 1080 world units per pixel, against the finger.
     worldtest::Near(cam->transform()->position(), Vec3(-100.0f * 10.0f / 1080.0f, 0, 0));
-    fingers.None();
-    Step();
+    Idle(2); // the lift frame still lists the finger
     EXPECT_FALSE(touch->oldTouchPositions[0].has_value());
     EXPECT_FALSE(touch->oldTouchPositions[1].has_value());
 }
 
 TEST_F(TouchCameraTest, LiftingOneOfTwoFingersRestartsWithoutAJump) {
-    fingers.Down({Vec2(1100, 540), Vec2(1300, 540)});
+    const Vec2 a(1100, 540);
+    fingers.Down({a, Vec2(1300, 540)});
     Step();
-    fingers.Down({Vec2(1100, 540), Vec2(1300, 540)});
+    fingers.Down({a, Vec2(1300, 540)});
     Step();
     const Vec3 before = cam->transform()->position();
-    fingers.Down({Vec2(1500, 700)}); // one finger left, somewhere else
+    fingers.Down({a}); // the second finger lifts: listed as ended this frame
+    Step();
+    fingers.Down({a}); // one finger with entry 1 still set: a restart
     Step();
     worldtest::Near(cam->transform()->position(), before);
     EXPECT_FALSE(touch->oldTouchPositions[1].has_value());
-    fingers.Down({Vec2(1400, 700)});
+    fingers.Down({a - Vec2(100, 0)}); // panning resumes
     Step();
     worldtest::Near(cam->transform()->position(), before + Vec3(100.0f * 10.0f / 1080.0f, 0, 0));
 }
@@ -85,8 +87,7 @@ TEST_F(TouchCameraTest, TwistTurnsAboutTheLocalZAndSpreadingZoomsIn) {
     EXPECT_NEAR(cam->orthographicSize(), 5.0f, 1e-4f);
     worldtest::Near(cam->transform()->position(), Vec3(0, 0, 0));
 
-    fingers.None();
-    Step();
+    Idle(2);
     fingers.Down({c - Vec2(50, 0), c + Vec2(50, 0)});
     Step();
     fingers.Down({c - Vec2(100, 0), c + Vec2(100, 0)});
@@ -121,8 +122,7 @@ TEST_F(TouchCameraTest, CoincidentFingersSkipTurnAndZoomButStillPan) {
         cam->transform()->setPosition(Vec3(0, 0, 0));
         cam->transform()->setRotation(engine::Quat::identity());
         cam->setOrthographicSize(5.0f);
-        fingers.None();
-        Step();
+        Idle(2);
         fingers.Down({c.a0, c.b0});
         Step();
         fingers.Down({c.a1, c.b1});

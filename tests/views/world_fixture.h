@@ -28,44 +28,32 @@ inline void Near(engine::Vec2 got, engine::Vec2 want, float eps = 1e-3f) {
 }
 inline bool Finite(engine::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Fingers on the screen, one frame at a time, as a touch screen reports them: phases from the
-// positions of the frame before, the primary button held while the first finger is down, the
-// pointer at the first finger. Lift() reports the fingers ended for one frame.
+// Fingers on the screen, one frame at a time, through the engine's touch screen input: Down lists
+// the fingers (ids from 0, in order), Lift lifts them where they were, None lists no finger.
 class Fingers {
 public:
-    void Down(std::initializer_list<engine::Vec2> positions) { Set(std::vector<engine::Vec2>(positions), false); }
-    void Lift() { Set(last_, true); }
-    void None() {
-        engine::Input::SetTouches({});
-        engine::Input::SetMouseButton(0, false);
+    void Down(std::initializer_list<engine::Vec2> positions) {
         last_.clear();
+        int id = 0;
+        for (engine::Vec2 p : positions) {
+            last_.push_back({id++, p, false, false});
+        }
+        engine::Input::SetFingers(last_);
+    }
+    void Lift() {
+        for (engine::FingerSample& f : last_) {
+            f.lifted = true;
+        }
+        engine::Input::SetFingers(last_);
+        last_.clear();
+    }
+    void None() {
+        last_.clear();
+        engine::Input::SetFingers(last_);
     }
 
 private:
-    void Set(const std::vector<engine::Vec2>& positions, bool lifting) {
-        std::vector<engine::Touch> touches;
-        for (size_t i = 0; i < positions.size(); ++i) {
-            engine::Touch t;
-            t.fingerId = static_cast<int>(i);
-            t.position = t.rawPosition = positions[i];
-            if (lifting) {
-                t.phase = engine::TouchPhase::Ended;
-            } else if (i >= last_.size()) {
-                t.phase = engine::TouchPhase::Began;
-            } else {
-                t.deltaPosition = positions[i] - last_[i];
-                t.phase = positions[i] == last_[i] ? engine::TouchPhase::Stationary : engine::TouchPhase::Moved;
-            }
-            touches.push_back(t);
-        }
-        engine::Input::SetTouches(std::move(touches));
-        engine::Input::SetMouseButton(0, !lifting && !positions.empty());
-        if (!positions.empty()) {
-            engine::Input::SetMousePosition(engine::Vec3(positions[0].x, positions[0].y, 0.0f));
-        }
-        last_ = lifting ? std::vector<engine::Vec2>{} : positions;
-    }
-    std::vector<engine::Vec2> last_;
+    std::vector<engine::FingerSample> last_;
 };
 
 class WorldTest : public vtest::EngineTest {
@@ -89,6 +77,14 @@ protected:
         o->setTag("MainCamera");
         o->transform()->setPosition(position);
         return o->AddComponent<engine::Camera>();
+    }
+
+    // Frames without a finger: the first lists the fingers still down as ended, the next none.
+    void Idle(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            fingers.None();
+            Step();
+        }
     }
 
     Fingers fingers;

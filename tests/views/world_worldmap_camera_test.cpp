@@ -140,8 +140,7 @@ TEST_F(WorldmapCameraTest, DragKeepsTheGroundUnderTheFingerAndGlidesAfterTheLift
     Step();
     EXPECT_TRUE(rig->inertiaActive);
     EXPECT_FALSE(rig->inTouch);
-    fingers.None();
-    Step();
+    Idle();
     const Vec3 gliding = root->transform()->localPosition();
     EXPECT_GT(Vec3::Distance(gliding, lifted), 0.01f);
     // The glide dies out within a couple of seconds of game time.
@@ -174,8 +173,7 @@ TEST_F(WorldmapCameraTest, TapsAndSlowPressesNeverGlide) {
         }
         fingers.Lift();
         Step();
-        fingers.None();
-        Steps(3);
+        Idle(3);
         EXPECT_FALSE(rig->IsDraging());
         EXPECT_FALSE(rig->inertiaActive);
         worldtest::Near(root->transform()->localPosition(), before);
@@ -204,8 +202,7 @@ TEST_F(WorldmapCameraTest, FocusOnMovesAtOnceOrOverFourTenthsIgnoringTouches) {
     Step();
     EXPECT_FALSE(rig->inTouch);
     EXPECT_FALSE(rig->IsDraging());
-    fingers.None();
-    Steps(12);
+    Idle(12);
     worldtest::Near(root->transform()->localPosition(), Vec3(-20, 0, 30));
     EXPECT_EQ(rig->tweener, nullptr) << "the kill callback clears the handle on completion";
 
@@ -272,8 +269,7 @@ TEST_F(WorldmapCameraTest, TwoFingersPanAndZoomAndMeetingFingersNeverMakeNaN) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fingers.None();
-        Step();
+        Idle(2);
         rig->zoom = 0.5f;
         fingers.Down({c.a0, c.b0});
         Step();
