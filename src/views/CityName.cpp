@@ -2,14 +2,12 @@
 
 #include <stdexcept>
 
-#include "bundles/ResourceManager.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Texture.h"
-#include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/serial/FieldVisitor.h"
+#include "hexmap/MapAssetLoader.h"
 #include "platform/SDKManager.h"
-#include "script/LuaHelper.h"
 
 namespace {
 constexpr const char* kBundle = "worldmap_material";
@@ -26,8 +24,9 @@ void CityName::Awake() {
     if (!renderer) {
         throw std::runtime_error("CityName: \"" + sceneObject()->name() + "\" has no mesh renderer");
     }
-    Brimwork::ResourceManager* res = Brimwork::LuaHelper::GetResManager();
-    std::shared_ptr<engine::Material> base = res ? res->LoadAbMaterial(kBundle, "Namekuaiji") : nullptr;
+    // The map's assets come through its loader: the asset-bundle manager in the player.
+    Ostrel::MapAssetLoader& assets = Ostrel::MapAssetLoader::Current();
+    std::shared_ptr<engine::Material> base = assets.Load<engine::Material>(kBundle, "Namekuaiji");
     if (!base) {
         throw std::runtime_error("CityName: no material \"Namekuaiji\" in \"worldmap_material\"");
     }
@@ -36,14 +35,8 @@ void CityName::Awake() {
         if (!sprite) {
             throw std::runtime_error("CityName: \"" + sceneObject()->name() + "\" has no label texture to look up");
         }
-        std::shared_ptr<engine::Texture> label;
-        try {
-            label = res->LoadAbTexture(kBundle, sprite->name());
-        } catch (const std::exception& e) {
-            // The label then shows no picture rather than the wrong language's.
-            engine::Log::Warning(std::string("CityName: ") + e.what());
-        }
-        m->setMainTexture(label);
+        // A label missing from the bundle leaves the material without a picture.
+        m->setMainTexture(assets.Load<engine::Texture>(kBundle, sprite->name()));
     } else {
         m->setMainTexture(sprite);
     }
