@@ -31,19 +31,40 @@ void CurvedLineRenderer::Visit(engine::FieldVisitor& v) {
 
 void CurvedLineRenderer::Update() { lastRebuilt_ = Rebuild(); }
 
+// Depth first, the object itself first, through active objects only.
+void CurvedLineRenderer::CollectMarkers(engine::Transform* t, size_t& count) {
+    engine::SceneObject* o = t->sceneObject();
+    if (!o->activeSelf()) {
+        return;
+    }
+    for (const auto& c : o->components()) {
+        if (c.get() == t) {
+            continue;
+        }
+        auto* p = dynamic_cast<CurvedLinePoint*>(c.get());
+        if (!p || !p->alive()) {
+            continue;
+        }
+        if (count == linePoints.size()) {
+            linePoints.emplace_back(p);
+        } else if (linePoints[count].get() != p) {
+            linePoints[count] = p;
+        }
+        ++count;
+        linePositions.push_back(t->position());
+    }
+    for (engine::Transform* child : t->children()) {
+        CollectMarkers(child, count);
+    }
+}
+
 bool CurvedLineRenderer::Rebuild() {
-    linePoints.clear();
+    // The markers are found again every frame (so added, removed and moved ones show at once);
+    // a marker already in its place keeps its handle.
+    size_t count = 0;
     linePositions.clear();
-    sceneObject()->ForEachInTree(
-        [this](engine::SceneObject* o) {
-            for (const auto& c : o->components()) {
-                if (auto* p = dynamic_cast<CurvedLinePoint*>(c.get()); p && p->alive()) {
-                    linePoints.emplace_back(p);
-                    linePositions.push_back(o->transform()->position());
-                }
-            }
-        },
-        false);
+    CollectMarkers(transform(), count);
+    linePoints.resize(count);
     if (linePoints.empty()) {
         return false;
     }

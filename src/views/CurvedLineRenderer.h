@@ -44,6 +44,7 @@ public:
 
 private:
     bool Rebuild();
+    void CollectMarkers(engine::Transform* t, size_t& count);
 
     bool lastRebuilt_ = false;
     std::vector<engine::Vec3> smoothed_;
