@@ -38,6 +38,8 @@
 #include "script/StartUpPlan.h"
 #include "ui/ScreenCaptureTool.h"
 #include "ui/UiWidgetTypes.h"
+#include "views/BoardSampleContent.h"
+#include "views/ViewsTypes.h"
 
 using namespace engine;
 
@@ -155,6 +157,12 @@ int WriteSample(const std::string& src) {
     }
     WriteText(src + "/bundles/sounds/click.wav", Wav(0.2f, 880.0f));
     WriteText(src + "/bundles/musics/bgm.wav", Wav(1.0f, 220.0f));
+    try {
+        Ostrel::BoardSampleContent::WriteBundleSources(src + "/bundles");
+    } catch (const std::exception& e) {
+        std::cerr << "vkta-scene: " << e.what() << "\n";
+        return 1;
+    }
     std::cout << "vkta-scene: wrote the sample bundle sources in " << src << "\n";
     return 0;
 }
@@ -172,6 +180,7 @@ int main(int argc, char** argv) {
     engine.settings().isPlaying = false; // nothing runs: the objects are only built and saved
     Brimwork::StartUpPlan::RegisterTypes();
     HexmapTypes::Register();
+    ViewsTypes::Register();
     UiWidgetTypes::Register();
     if (sample) {
         return WriteSample(out);
