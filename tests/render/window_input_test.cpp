@@ -103,4 +103,30 @@ TEST_F(WindowInputTest, FingersAreTouchesFromOne) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(WindowInputTest, AClickWithinOneFrameStillPressesAndFingersKeepTheirOrder) {
+    WindowInput in(100);
+    in.BeginEvents();
+    in.Finger(9, 0.1f, 0.5f, 200, 100, true, false); // finger 10 first
+    in.EndEvents();
+    Input::EndFrame();
+    in.BeginEvents();
+    in.MouseButton(0, true, 4, 4);
+    in.MouseButton(0, false, 4, 4);
+    in.EndEvents();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 10); // listed in the order they began
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+    Input::EndFrame();
+    in.BeginEvents();
+    in.EndEvents();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+    Input::EndFrame();
+    in.BeginEvents();
+    in.EndEvents();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <array>
 
 namespace engine {
@@ -17,6 +18,8 @@ struct InputState {
     Vec3 mouse;
     Vec2 wheel;
     std::vector<Touch> touches;
+    // Touches of the list that began and ended within one frame: they end in the next.
+    std::vector<std::pair<int, TouchPhase>> pendingEnds;
     bool touchSupported = false;
     bool multiTouch = true;
     std::map<std::string, float> axes;
@@ -28,6 +31,11 @@ InputState& S() {
     return s;
 }
 
+bool Ending(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+
+// The touch that stands for the pointer, or null while no touch is listed.
+const Touch* PointerTouch() { return S().touches.empty() ? nullptr : &S().touches.front(); }
+
 int Index(KeyCode k) {
     int i = static_cast<int>(k);
     return i >= 0 && i < kKeys ? i : 0;
@@ -38,10 +46,30 @@ int Index(KeyCode k) {
 bool Input::GetKey(KeyCode key) { return S().held[Index(key)]; }
 bool Input::GetKeyDown(KeyCode key) { return S().down[Index(key)]; }
 bool Input::GetKeyUp(KeyCode key) { return S().up[Index(key)]; }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseHeld[b]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[b]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[b]; }
-Vec3 Input::mousePosition() { return S().mouse; }
+bool Input::GetMouseButton(int b) {
+    if (const Touch* t = PointerTouch(); t && b == 0) {
+        return !Ending(t->phase);
+    }
+    return b >= 0 && b < 3 && S().mouseHeld[b];
+}
+bool Input::GetMouseButtonDown(int b) {
+    if (const Touch* t = PointerTouch(); t && b == 0) {
+        return t->phase == TouchPhase::Began;
+    }
+    return b >= 0 && b < 3 && S().mouseDown[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+    if (const Touch* t = PointerTouch(); t && b == 0) {
+        return Ending(t->phase);
+    }
+    return b >= 0 && b < 3 && S().mouseUp[b];
+}
+Vec3 Input::mousePosition() {
+    if (const Touch* t = PointerTouch()) {
+        return Vec3(t->position.x, t->position.y, 0.0f);
+    }
+    return S().mouse;
+}
 Vec2 Input::mouseScrollDelta() { return S().wheel; }
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int index) {
@@ -100,7 +128,69 @@ void Input::SetMouseButton(int b, bool isDown) {
 
 void Input::SetMousePosition(const Vec3& p) { S().mouse = p; }
 void Input::SetMouseScrollDelta(const Vec2& d) { S().wheel = d; }
-void Input::SetTouches(std::vector<Touch> t) { S().touches = std::move(t); }
+void Input::SetTouches(std::vector<Touch> t) {
+    S().touches = std::move(t);
+    S().pendingEnds.clear();
+}
+
+void Input::SetFingers(const std::vector<FingerSample>& fingers) {
+    InputState& s = S();
+    std::vector<Touch> next;
+    next.reserve(s.touches.size() + fingers.size());
+    std::vector<std::pair<int, TouchPhase>> pending;
+    auto sampleOf = [&](int id) -> const FingerSample* {
+        for (const FingerSample& f : fingers) {
+            if (f.fingerId == id) {
+                return &f;
+            }
+        }
+        return nullptr;
+    };
+    for (const Touch& old : s.touches) {
+        if (Ending(old.phase)) {
+            continue; // listed for one frame after it ended
+        }
+        Touch t = old;
+        t.deltaPosition = Vec2();
+        auto due = std::find_if(s.pendingEnds.begin(), s.pendingEnds.end(),
+                                [&](const auto& e) { return e.first == old.fingerId; });
+        const FingerSample* f = sampleOf(old.fingerId);
+        if (due != s.pendingEnds.end()) {
+            t.phase = due->second;
+        } else if (!f) {
+            t.phase = TouchPhase::Ended;
+        } else {
+            t.deltaPosition = f->position - old.position;
+            t.position = f->position;
+            t.rawPosition = f->position;
+            const bool moved = f->position.x != old.position.x || f->position.y != old.position.y;
+            t.phase = f->canceled ? TouchPhase::Canceled
+                      : f->lifted ? TouchPhase::Ended
+                      : moved     ? TouchPhase::Moved
+                                  : TouchPhase::Stationary;
+        }
+        next.push_back(t);
+    }
+    for (const FingerSample& f : fingers) {
+        const bool known = std::any_of(next.begin(), next.end(), [&](const Touch& t) {
+            return t.fingerId == f.fingerId;
+        });
+        if (known) {
+            continue;
+        }
+        Touch t;
+        t.fingerId = f.fingerId;
+        t.position = f.position;
+        t.rawPosition = f.position;
+        t.phase = TouchPhase::Began;
+        next.push_back(t);
+        if (f.canceled || f.lifted) {
+            pending.emplace_back(f.fingerId, f.canceled ? TouchPhase::Canceled : TouchPhase::Ended);
+        }
+    }
+    s.touches = std::move(next);
+    s.pendingEnds = std::move(pending);
+}
 void Input::SetTouchSupported(bool v) { S().touchSupported = v; }
 void Input::SetAxis(const std::string& name, float value) { S().axes[name] = value; }
 

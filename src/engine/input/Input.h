@@ -2,6 +2,11 @@
 // Input state: keys, mouse, wheel, touches, named axes and the gyroscope. The executable feeds it
 // from its window (none when headless); tests set it directly. "Down" and "up" edges last for the
 // frame that follows the change and are cleared at the end of each frame step.
+//
+// Touches are the pointer while any is listed: the primary button reads as held while the first
+// listed touch is Began, Moved or Stationary, as pressed in its Began frame and as released in its
+// Ended or Canceled frame, and the pointer position is that touch's. So code written for a mouse
+// follows the first finger, and the frame a lone finger lifts lists one touch with no button held.
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +53,14 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// One finger as a touch screen reports it for one frame (Input::SetFingers).
+struct FingerSample {
+    int fingerId = 0;
+    Vec2 position;
+    bool lifted = false;   // left the screen, at `position`, since the last frame
+    bool canceled = false; // taken away by the system since the last frame
+};
+
 struct Gyroscope {
     bool enabled = false;
     Quat attitude = Quat::identity();
@@ -86,7 +99,15 @@ public:
     static void SetMouseButton(int button, bool down);
     static void SetMousePosition(const Vec3& p);
     static void SetMouseScrollDelta(const Vec2& d);
+    // Lists the touches exactly as given (phases included).
     static void SetTouches(std::vector<Touch> touches);
+    // One frame of a touch screen: every finger on it, with where it is now. The listed touches
+    // follow from the frame before: touches stay in the order they began, and a new finger is
+    // listed after them as Began; a known one is Moved when its position changed, else
+    // Stationary; a lifted or cancelled one, or one no longer reported, is listed once more as
+    // Ended or Canceled at its last position and is gone the frame after. A finger that begins and
+    // lifts within one frame is Began in this frame and Ended in the next.
+    static void SetFingers(const std::vector<FingerSample>& fingers);
     static void SetTouchSupported(bool v);
     static void SetAxis(const std::string& name, float value);
 

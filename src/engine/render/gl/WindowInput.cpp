@@ -1,5 +1,6 @@
 #include "engine/render/gl/WindowInput.h"
 
+#include <iterator>
 #include <vector>
 
 namespace engine {
@@ -9,23 +10,20 @@ Vec2 WindowInput::ToScreen(int x, int y) const {
 }
 
 void WindowInput::BeginEvents() {
-    if (touchPhase_ == TouchPhase::Ended) {
-        touchActive_ = false;
-    } else if (touchActive_) {
-        touchPhase_ = TouchPhase::Stationary;
+    // What lifted during the last frame's events was reported then.
+    if (mouseTouch_ && mouseFinger_.lifted) {
+        mouseTouch_ = false;
     }
-    touchDelta_ = Vec2();
+    for (auto it = fingers_.begin(); it != fingers_.end();) {
+        it = it->second.lifted ? fingers_.erase(it) : std::next(it);
+    }
 }
 
 void WindowInput::MouseMove(int x, int y) {
     const Vec2 p = ToScreen(x, y);
     Input::SetMousePosition(Vec3(p.x, p.y, 0.0f));
-    if (touchActive_ && touchPhase_ != TouchPhase::Ended) {
-        touchDelta_ = touchDelta_ + (p - touchPos_);
-        touchPos_ = p;
-        if (touchPhase_ != TouchPhase::Began) {
-            touchPhase_ = TouchPhase::Moved;
-        }
+    if (mouseTouch_ && !mouseFinger_.lifted) {
+        mouseFinger_.position = p;
     }
 }
 
@@ -40,14 +38,11 @@ void WindowInput::MouseButton(int button, bool down, int x, int y) {
         return;
     }
     if (down) {
-        touchActive_ = true;
-        touchPhase_ = TouchPhase::Began;
-        touchDelta_ = Vec2();
-        touchPos_ = p;
-    } else if (touchActive_) {
-        touchDelta_ = touchDelta_ + (p - touchPos_);
-        touchPos_ = p;
-        touchPhase_ = TouchPhase::Ended;
+        mouseTouch_ = true;
+        mouseFinger_ = FingerSample{0, p, false, false};
+    } else if (mouseTouch_) {
+        mouseFinger_.position = p;
+        mouseFinger_.lifted = true;
     }
 }
 
@@ -64,43 +59,26 @@ void WindowInput::Key(KeyCode key, bool down) {
 void WindowInput::Finger(long long id, float nx, float ny, int w, int h, bool down, bool up) {
     const Vec2 p(nx * static_cast<float>(w), (1.0f - ny) * static_cast<float>(h));
     const int finger = 1 + static_cast<int>(id & 0xFFFF); // 0 is the mouse's
-    Touch& t = fingers_[finger];
-    t.fingerId = finger;
-    t.deltaPosition = down ? Vec2() : t.deltaPosition + (p - t.position);
-    t.position = p;
-    t.rawPosition = p;
-    t.phase = down ? TouchPhase::Began
-              : up ? TouchPhase::Ended
-                   : (t.phase == TouchPhase::Began ? TouchPhase::Began : TouchPhase::Moved);
+    FingerSample& f = fingers_[finger];
+    f.fingerId = finger;
+    f.position = p;
+    f.lifted = up && !down;
 }
 
 void WindowInput::EndEvents() {
     Input::SetMouseScrollDelta(wheel_);
     wheel_ = Vec2();
-    std::vector<Touch> touches;
-    if (touchActive_) {
-        Touch t;
-        t.fingerId = 0;
-        t.position = touchPos_;
-        t.rawPosition = touchPos_;
-        t.deltaPosition = touchDelta_;
-        t.phase = touchPhase_;
-        touches.push_back(t);
+    std::vector<FingerSample> fingers;
+    if (mouseTouch_) {
+        fingers.push_back(mouseFinger_);
     }
-    for (auto it = fingers_.begin(); it != fingers_.end();) {
-        touches.push_back(it->second);
-        it->second.deltaPosition = Vec2();
-        if (it->second.phase == TouchPhase::Ended) {
-            it = fingers_.erase(it);
-        } else {
-            it->second.phase = TouchPhase::Stationary;
-            ++it;
-        }
+    for (const auto& [id, f] : fingers_) {
+        fingers.push_back(f);
     }
-    if (!touches.empty() || hadTouches_) {
-        Input::SetTouches(touches);
+    // With nothing on the screen and nothing listed, touches set by other means stay.
+    if (!fingers.empty() || Input::touchCount() > 0) {
+        Input::SetFingers(fingers);
     }
-    hadTouches_ = !touches.empty();
 }
 
 } // namespace engine

@@ -1,9 +1,9 @@
 #pragma once
 // Turns a window's events into engine::Input state, once per frame. Coordinates arrive as the
 // window gives them (pixels, origin top-left) and reach Input bottom-up. The left mouse button
-// also drives touch 0: Began on press, Moved when the pointer moved since the last frame,
-// Stationary when it did not, Ended on release, gone the frame after. Fingers of a touch screen
-// are touches 1 and up.
+// also drives the touch with finger id 0, from press to release, so the rigs' touch controls run
+// under a mouse; fingers of a touch screen have ids 1 and up. Input gives the touches their
+// phases (Input::SetFingers).
 #include <map>
 
 #include "engine/input/Input.h"
@@ -31,12 +31,10 @@ private:
 
     int height_;
     Vec2 wheel_;
-    bool touchActive_ = false;
-    TouchPhase touchPhase_ = TouchPhase::Ended;
-    Vec2 touchPos_;
-    Vec2 touchDelta_;
-    std::map<int, Touch> fingers_;
-    bool hadTouches_ = false;
+    // The left button as a finger: down, or released during this frame's events.
+    bool mouseTouch_ = false;
+    FingerSample mouseFinger_;
+    std::map<int, FingerSample> fingers_;
 };
 
 } // namespace engine
