@@ -10,6 +10,7 @@
 #include "engine/math/Mat4.h"
 #include "engine/render/ImmediateDraw.h"
 #include "minimap_fixture.h"
+#include "support/TouchScript.h"
 
 using namespace engine;
 using minimaptest::MinimapTest;
@@ -229,4 +230,19 @@ TEST_F(MinimapFrameTest, ATapOrADragMovesTheRigAtOnceWithinItsBounds) {
     Pointer(Vec2(700, 500), true);
     Pointer(Vec2(700, 500), false);
     at(20, 10);
+}
+
+TEST_F(MinimapFrameTest, AFingerDraggedOverTheMinimapCarriesTheRig) {
+    MakeScene(kW, kL, Vec2(200, 200), Vec3(30, 3, 20));
+    vtest::TouchScript s;
+    s.Add({{1, OverMinimap(0.2f, 0.3f)}}).Drag(1, OverMinimap(0.2f, 0.3f), OverMinimap(0.7f, 0.6f), 10).None(2);
+    std::vector<float> xs;
+    s.Play(engine(), 1.0f / 60.0f, [&](size_t) { xs.push_back(rig->transform()->position().x); });
+    ASSERT_EQ(xs.size(), 13u);
+    EXPECT_NEAR(xs[0], 40.0f, 0.6f) << "the finger's first frame presses";
+    for (size_t i = 3; i <= 10; ++i) {
+        EXPECT_NEAR(xs[i], 40.0f + 100.0f * static_cast<float>(i) / 10.0f, 0.6f) << "frame " << i;
+    }
+    EXPECT_NEAR(rig->transform()->position().x, 140.0f, 0.6f);
+    EXPECT_NEAR(rig->transform()->position().z, 60.0f, 0.6f);
 }
