@@ -188,6 +188,19 @@ TEST_F(PhysicsBoundsTest, MovedRotatedAndScaledMeshCollidersHitAsThePlainLoop) {
     b->transform()->SetParent(parent->transform(), true);
     parent->transform()->setPosition(Vec3(8, 0, -3));
     ExpectSameAsPlainLoop("parent moved");
+
+    // Gone, inactive and disabled colliders are not hit, whatever their cached bounds.
+    Engine::DestroyImmediate(a->GetComponent<MeshCollider>());
+    ExpectSameAsPlainLoop("a's collider destroyed");
+    parent->SetActive(false);
+    ExpectSameAsPlainLoop("b's parent inactive");
+    parent->SetActive(true);
+    c->GetComponent<MeshCollider>()->setEnabled(false);
+    ExpectSameAsPlainLoop("c's collider disabled");
+    Engine::Destroy(b);
+    Step();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Ray(Vec3(5, 40, 5), Vec3(0, -1, 0)), hit)) << "nothing is left";
 }
 
 TEST_F(PhysicsBoundsTest, StaleStoredMeshBoundsDoNotHideHits) {

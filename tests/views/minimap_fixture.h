@@ -17,6 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RecordingDevice.h"
+#include "engine/serial/EngineComponentTypes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -62,6 +63,7 @@ protected:
 
     void SetUp() override {
         vtest::EngineTest::SetUp();
+        engine::RegisterEngineComponentTypes();
         HexmapTypes::Register();
         ViewsTypes::Register();
         engine::Input::Reset();

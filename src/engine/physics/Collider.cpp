@@ -14,6 +14,23 @@ namespace engine {
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 
 namespace {
+// Main thread only, as every cast is.
+std::vector<Collider*>& Registry() {
+    static std::vector<Collider*> colliders;
+    return colliders;
+}
+} // namespace
+
+Collider::Collider() { Registry().push_back(this); }
+
+Collider::~Collider() {
+    auto& r = Registry();
+    r.erase(std::find(r.begin(), r.end(), this));
+}
+
+const std::vector<Collider*>& Collider::all() { return Registry(); }
+
+namespace {
 
 // The box test only rejects: it is widened by a little more than the rounding of the shape tests,
 // so a flat mesh (a box of zero height) or a ray grazing a face is never dropped by it alone.
@@ -281,24 +298,21 @@ void CollectHits(const Ray& ray, float maxDistance, int layerMask, std::vector<R
     }
     RaycastHit best;
     bool any = false;
-    for (SceneObject* o : e->AllObjects()) {
-        if (!o->activeInHierarchy() || !(layerMask & (1 << (o->layer() & 31)))) {
+    for (Collider* c : Collider::all()) {
+        const SceneObject* o = c->sceneObject();
+        if (!c->alive() || !o || !o->alive() || !c->enabled() || c->isTrigger() ||
+            !(layerMask & (1 << (o->layer() & 31))) || !o->activeInHierarchy()) {
             continue;
         }
-        for (Collider* c : o->GetComponents<Collider>()) {
-            if (!c->enabled() || c->isTrigger()) {
-                continue;
-            }
-            RaycastHit h;
-            if (c->Raycast(ray, h, maxDistance)) {
-                if (nearestOnly) {
-                    if (!any || h.distance < best.distance) {
-                        best = h;
-                        any = true;
-                    }
-                } else {
-                    out.push_back(h);
+        RaycastHit h;
+        if (c->Raycast(ray, h, maxDistance)) {
+            if (nearestOnly) {
+                if (!any || h.distance < best.distance) {
+                    best = h;
+                    any = true;
                 }
+            } else {
+                out.push_back(h);
             }
         }
     }

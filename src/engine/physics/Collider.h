@@ -30,7 +30,12 @@ struct RaycastHit {
 
 class Collider : public Component {
 public:
+    Collider();
+    ~Collider() override;
     std::string typeName() const override { return "Collider"; }
+    // Every collider that exists, in creation order (destroyed and detached ones included until
+    // they are freed): what casts go through instead of every object of the scene.
+    static const std::vector<Collider*>& all();
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
     bool isTrigger() const { return isTrigger_; }
