@@ -34,6 +34,7 @@ void RegisterCamera(lua::Registry& /*reg*/) {}
 
 // ---- minimap ---------------------------------------------------------------------------------
 
+// The interface templates place the minimap's components; scripts never reach them.
 void RegisterMinimap(lua::Registry& /*reg*/) {}
 
 // ---- world map: views, auxiliary cameras and its rig -----------------------------------------

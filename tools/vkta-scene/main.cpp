@@ -32,6 +32,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "MinimapPanel.h"
 #include "script/Main.h"
 #include "script/OpLogo.h"
 #include "hexmap/HexmapTypes.h"
@@ -155,6 +156,10 @@ int WriteSample(const std::string& src) {
     if (!ObjectTemplate::FromObject(*hello)->SaveFile(src + "/bundles/prefabs-hellopanel/HelloPanel.prefab")) {
         return 1;
     }
+    std::filesystem::create_directories(src + "/bundles/prefabs-minimappanel");
+    if (!ObjectTemplate::FromObject(*MakeMinimapPanel())->SaveFile(src + "/bundles/prefabs-minimappanel/MinimapPanel.prefab")) {
+        return 1;
+    }
     WriteText(src + "/bundles/sounds/click.wav", Wav(0.2f, 880.0f));
     WriteText(src + "/bundles/musics/bgm.wav", Wav(1.0f, 220.0f));
     try {
@@ -180,8 +185,8 @@ int main(int argc, char** argv) {
     engine.settings().isPlaying = false; // nothing runs: the objects are only built and saved
     Brimwork::StartUpPlan::RegisterTypes();
     HexmapTypes::Register();
-    ViewsTypes::Register();
     UiWidgetTypes::Register();
+    ViewsTypes::Register();
     if (sample) {
         return WriteSample(out);
     }
