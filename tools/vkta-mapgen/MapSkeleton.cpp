@@ -4,11 +4,13 @@
 
 #include "AddRegistered.h"
 #include "PieceMeshes.h"
+#include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/serial/ComponentTypes.h"
+#include "views/Upscaling.h"
 
 namespace mapgen {
 namespace {
@@ -81,6 +83,11 @@ SceneObject* MakeMapSkeleton(const FrameMaterials& materials) {
     eye->setTag("MainCamera");
     eye->AddComponent<engine::Camera>()->setCullingMask(~(1 << kMinimapMarkLayer));
     AddRegistered(rig, "Ostrel.HexCamera");
+    // The rig adds its upscaling when it is created, for the screen it runs on; a stored map holds
+    // none, so the loaded rig adds its own. Not started yet, it has made nothing to release.
+    if (auto* upscaling = eye->GetComponent<Ostrel::Upscaling>()) {
+        engine::Engine::DestroyImmediate(upscaling);
+    }
 
     AddRegistered(root, "Ostrel.HexMap");
     return root;
