@@ -170,8 +170,9 @@ TEST_F(UtilSceneTest, PointerAndTouchOverUi) {
     } cases[] = {
         {{100, 100}, {}, true, false},
         {{300, 300}, {}, false, false},
-        {{300, 300}, {{110, 90}}, false, true},
-        {{100, 100}, {{300, 300}, {100, 100}}, true, false}, // only the first touch counts
+        // While a touch is listed, the pointer is the first touch.
+        {{300, 300}, {{110, 90}}, true, true},
+        {{100, 100}, {{300, 300}, {100, 100}}, false, false}, // only the first touch counts
     };
     for (const auto& c : cases) {
         Mouse(c.mouse.x, c.mouse.y);

@@ -47,6 +47,9 @@ void Camera::Visit(FieldVisitor& v) {
     v.Field("clearFlags", clearFlags_);
     v.Field("backgroundColor", background_);
     v.Field("allowMSAA", allowMSAA_);
+    v.Field("useOcclusionCulling", useOcclusionCulling_);
+    v.Field("allowHDR", allowHDR_);
+    v.Field("allowDynamicResolution", allowDynamicResolution_);
     // 0 keeps the aspect following the pixel rectangle.
     v.Field("aspect", aspect_);
     v.Field("rect", rect_);

@@ -58,6 +58,13 @@ public:
     void setBackgroundColor(Color c) { background_ = c; }
     bool allowMSAA() const { return allowMSAA_; }
     void setAllowMSAA(bool v) { allowMSAA_ = v; }
+    // Switches that are stored and read back; no backend of ours acts on them.
+    bool useOcclusionCulling() const { return useOcclusionCulling_; }
+    void setUseOcclusionCulling(bool v) { useOcclusionCulling_ = v; }
+    bool allowHDR() const { return allowHDR_; }
+    void setAllowHDR(bool v) { allowHDR_ = v; }
+    bool allowDynamicResolution() const { return allowDynamicResolution_; }
+    void setAllowDynamicResolution(bool v) { allowDynamicResolution_ = v; }
 
     // Width over height: the pixel rectangle's, unless set.
     float aspect() const;
@@ -120,6 +127,9 @@ private:
     CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
     Color background_{0.19215687f, 0.3019608f, 0.4745098f, 0.0f};
     bool allowMSAA_ = true;
+    bool useOcclusionCulling_ = true;
+    bool allowHDR_ = true;
+    bool allowDynamicResolution_ = false;
     float aspect_ = 0.0f;
     Rect rect_{0, 0, 1, 1};
     std::shared_ptr<RenderTexture> target_;
