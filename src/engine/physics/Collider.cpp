@@ -14,10 +14,11 @@ namespace engine {
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 
 namespace {
-// Main thread only, as every cast is.
+// Main thread only, as every cast is. Never freed, so colliders of an engine that outlives the
+// statics (one held by a static itself) still find it at exit.
 std::vector<Collider*>& Registry() {
-    static std::vector<Collider*> colliders;
-    return colliders;
+    static auto* colliders = new std::vector<Collider*>();
+    return *colliders;
 }
 } // namespace
 
