@@ -73,7 +73,7 @@ void BM_SmoothLineAlone(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (const auto& p : points) {
-            benchmark::DoNotOptimize(Ostrel::LineSmoother::SmoothLine(p, 0.15f));
+            benchmark::DoNotOptimize(LineSmoother::SmoothLine(p, 0.15f));
         }
     }
     state.SetItemsProcessed(state.iterations() * kLines);

@@ -19,7 +19,7 @@ void HexmapTypes::Register() {
     }
     engine::ComponentTypes::Register<Ostrel::HexMapEditor>("Ostrel.HexMapEditor");
     engine::ComponentTypes::Register<Ostrel::BattleField>("Ostrel.BattleField");
-    engine::ComponentTypes::Register<Ostrel::LineSmoother>("Ostrel.LineSmoother");
+    engine::ComponentTypes::Register<LineSmoother>("LineSmoother");
     engine::ComponentTypes::Register<Ostrel::ObjectModel>("Ostrel.ObjectModel");
     Ostrel::ObjectProperty::RegisterRecordTypes();
     Ostrel::HexMap::RegisterTypes();

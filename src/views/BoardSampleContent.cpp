@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Shader.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Engine.h"
 #include "engine/math/Color32.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/serial/ObjectTemplate.h"
 #include "hexmap/EditorConfig.h"
 
 namespace Ostrel {
@@ -144,6 +148,14 @@ bool MarkTexel(const std::string& kind, int x, int y) {
     return d <= 7.5f && d >= 4.0f;
 }
 
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::string error;
+    if (!engine::AtomicFile::Write(path.string(), bytes, &error)) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + error);
+    }
+}
+
 } // namespace
 
 const std::vector<std::string>& BoardSampleContent::ModelNames() {
@@ -240,6 +252,31 @@ std::shared_ptr<engine::Texture2D> BoardSampleContent::MakeMark(const std::strin
     tex->SetPixels32(texels);
     tex->setName(name);
     return tex;
+}
+
+std::vector<std::string> BoardSampleContent::WriteBundleSources(const std::string& bundlesDir) {
+    std::vector<std::string> written;
+    const auto save = [&](engine::SceneObject* tree, const std::string& relative) {
+        const auto tpl = engine::ObjectTemplate::FromObject(*tree);
+        engine::Engine::DestroyImmediate(tree);
+        WriteBytes(std::filesystem::path(bundlesDir) / relative, tpl->ToText());
+        written.push_back(relative);
+    };
+    for (const std::string& m : ModelNames()) {
+        save(MakeModel(m), ModelBundle(m) + "/" + m + ".prefab");
+    }
+    for (const std::string& b : BasePieceNames()) {
+        save(MakeBasePiece(b), "battle-terrain/" + b + ".prefab");
+    }
+    save(MakePath(), "prefabs-path/Path.prefab");
+    for (const std::string& mark : MarkNames()) {
+        const std::vector<uint8_t> png = MakeMark(mark)->EncodeToPNG();
+        const std::string relative = "ui-minimap/" + mark + ".png";
+        WriteBytes(std::filesystem::path(bundlesDir) / relative,
+                   std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+        written.push_back(relative);
+    }
+    return written;
 }
 
 } // namespace Ostrel

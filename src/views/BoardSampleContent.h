@@ -33,6 +33,12 @@ public:
     // 16 x 16 marks in the team's colour: a block for cities, a diamond for strongholds, a ring
     // for gates. A name outside MarkNames() throws.
     static std::shared_ptr<engine::Texture2D> MakeMark(const std::string& name);
+
+    // Writes all of it as bundle sources under `bundlesDir`: "prefabs-<model>/<Model>.prefab",
+    // "battle-terrain/<piece>.prefab", "prefabs-path/Path.prefab" and "ui-minimap/<mark>.png".
+    // Returns the paths written, relative to `bundlesDir`; throws std::runtime_error when a file
+    // cannot be written.
+    static std::vector<std::string> WriteBundleSources(const std::string& bundlesDir);
 };
 
 } // namespace Ostrel

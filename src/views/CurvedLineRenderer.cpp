@@ -3,7 +3,6 @@
 #include "engine/math/Maths.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/serial/FieldVisitor.h"
-#include "hexmap/LineSmoother.h"
 #include "views/CurvedLinePoint.h"
 
 namespace {
@@ -75,7 +74,7 @@ bool CurvedLineRenderer::Rebuild() {
     if (!(lineSegmentSize > 0.0f)) {
         return false;
     }
-    smoothed_ = Ostrel::LineSmoother::SmoothLine(linePositions, lineSegmentSize);
+    LineSmoother::SmoothLineInto(linePositions, lineSegmentSize, smoothed_, work_);
     const int a = engine::Maths::RoundToInt(endSize / lineSegmentSize);
     const int k = engine::Maths::RoundToInt(keepSize / lineSegmentSize);
     const size_t n = smoothed_.size();
@@ -91,7 +90,7 @@ bool CurvedLineRenderer::Rebuild() {
     endInput_.clear();
     endInput_.push_back(smoothed_[n - static_cast<size_t>(a)]);
     endInput_.push_back(smoothed_[n - 1]);
-    endRun_ = Ostrel::LineSmoother::SmoothLine(endInput_, lineSegmentSize);
+    LineSmoother::SmoothLineInto(endInput_, lineSegmentSize, endRun_, endWork_);
     SetPoints(*endLineRenderer, endRun_, endRun_.size());
     endLineRenderer->SetWidth(endWidth, endWidth);
     return true;

@@ -2,14 +2,15 @@
 // A smooth line through the marker objects (CurvedLinePoint) below this object, rebuilt every
 // frame from their current positions, with a separate end piece (an arrow head, drawn by the line
 // renderer under the last marker) over the last `endSize` of the curve; the main line runs
-// `keepSize` into it and stops. The marker lists and the renderers' point arrays keep their
-// storage from frame to frame.
+// `keepSize` into it and stops. The buffers are kept, so a line whose markers stay as many
+// allocates nothing per frame.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
+#include "hexmap/LineSmoother.h"
 
 namespace engine {
 class FieldVisitor;
@@ -50,4 +51,6 @@ private:
     std::vector<engine::Vec3> smoothed_;
     std::vector<engine::Vec3> endInput_;
     std::vector<engine::Vec3> endRun_;
+    LineSmoother::Workspace work_;
+    LineSmoother::Workspace endWork_;
 };

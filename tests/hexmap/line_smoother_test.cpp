@@ -7,7 +7,6 @@
 
 #include "hexmap/LineSmoother.h"
 
-using namespace Ostrel;
 using engine::Vec2;
 using engine::Vec3;
 

@@ -136,11 +136,17 @@ public:
         mini->setOrthographic(true);
         mini->transform()->setPosition(engine::Vec3(0.0f, 100.0f, 0.0f));
         child("HexMapConfig")->AddComponent<Ostrel::HexMapConfigBase>();
+        // The rig as the views' board camera needs it: root -> swivel -> stick -> camera, each the
+        // first child of the one before, the rig component added once the chain exists.
         SceneObject* rig = child("HexCamera");
+        SceneObject* link = rig;
+        for (const char* name : {"Swivel", "Stick", "Camera"}) {
+            SceneObject* o = SceneObject::Create(name);
+            o->transform()->SetParent(link->transform(), false);
+            link = o;
+        }
+        link->AddComponent<engine::Camera>();
         AddRegistered<Ostrel::HexCameraBase>(rig, "Ostrel.HexCamera");
-        SceneObject* camObject = SceneObject::Create("Camera");
-        camObject->transform()->SetParent(rig->transform(), false);
-        camObject->AddComponent<engine::Camera>();
         root->AddComponent<engine::BoxCollider>();
         auto* map = root->AddComponent<Ostrel::HexMap>();
         map->setMapName(spec.name);

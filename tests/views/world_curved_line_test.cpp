@@ -60,7 +60,7 @@ TEST_F(CurvedLineTest, ThreeMarkersWithTheInitialSizes) {
     ASSERT_EQ(curved->linePoints.size(), 3u);
     EXPECT_EQ(curved->linePositions, kThree);
     EXPECT_EQ(curved->endLineRenderer.get(), end);
-    const std::vector<Vec3> smoothed = Ostrel::LineSmoother::SmoothLine(kThree, 0.15f);
+    const std::vector<Vec3> smoothed = LineSmoother::SmoothLine(kThree, 0.15f);
     const size_t n = smoothed.size();
     ASSERT_GT(n, 20u); // about 20 per segment
     // a = 8, k = 5: the main line ends at the fourth point from the end.
@@ -68,7 +68,7 @@ TEST_F(CurvedLineTest, ThreeMarkersWithTheInitialSizes) {
     worldtest::Near(line->GetPosition(line->positionCount() - 1), smoothed[n - 4]);
     worldtest::Near(line->GetPosition(0), smoothed[0]);
     // The end piece: from the eighth point from the end to the last, straight and evenly spaced.
-    const std::vector<Vec3> run = Ostrel::LineSmoother::SmoothLine({smoothed[n - 8], smoothed[n - 1]}, 0.15f);
+    const std::vector<Vec3> run = LineSmoother::SmoothLine({smoothed[n - 8], smoothed[n - 1]}, 0.15f);
     ASSERT_EQ(end->positionCount(), static_cast<int>(run.size()));
     worldtest::Near(end->GetPosition(0), smoothed[n - 8]);
     worldtest::Near(end->GetPosition(end->positionCount() - 1), smoothed[n - 1]);
@@ -136,7 +136,7 @@ TEST_F(CurvedLineTest, KeepSizeZeroStopsTheMainLineWhereTheEndBegins) {
     curved->keepSize = 0.0f;
     Step();
     ASSERT_TRUE(curved->lastRebuilt());
-    const size_t n = Ostrel::LineSmoother::SmoothLine(kThree, 0.15f).size();
+    const size_t n = LineSmoother::SmoothLine(kThree, 0.15f).size();
     EXPECT_EQ(line->positionCount(), static_cast<int>(n - 8));
 }
 

@@ -3,6 +3,7 @@
 #include "engine/serial/EngineComponentTypes.h"
 #include "hexmap/HexmapTypes.h"
 #include "terrain/TerrainTypes.h"
+#include "views/ViewsTypes.h"
 
 namespace mapgen {
 
@@ -10,6 +11,7 @@ void RegisterTypes() {
     engine::RegisterEngineComponentTypes();
     HexmapTypes::Register();
     TerrainTypes::Register();
+    ViewsTypes::Register();
 }
 
 } // namespace mapgen

@@ -32,12 +32,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "MinimapPanel.h"
 #include "script/Main.h"
 #include "script/OpLogo.h"
 #include "hexmap/HexmapTypes.h"
 #include "script/StartUpPlan.h"
 #include "ui/ScreenCaptureTool.h"
 #include "ui/UiWidgetTypes.h"
+#include "views/BoardSampleContent.h"
+#include "views/ViewsTypes.h"
 
 using namespace engine;
 
@@ -153,8 +156,18 @@ int WriteSample(const std::string& src) {
     if (!ObjectTemplate::FromObject(*hello)->SaveFile(src + "/bundles/prefabs-hellopanel/HelloPanel.prefab")) {
         return 1;
     }
+    std::filesystem::create_directories(src + "/bundles/prefabs-minimappanel");
+    if (!ObjectTemplate::FromObject(*MakeMinimapPanel())->SaveFile(src + "/bundles/prefabs-minimappanel/MinimapPanel.prefab")) {
+        return 1;
+    }
     WriteText(src + "/bundles/sounds/click.wav", Wav(0.2f, 880.0f));
     WriteText(src + "/bundles/musics/bgm.wav", Wav(1.0f, 220.0f));
+    try {
+        Ostrel::BoardSampleContent::WriteBundleSources(src + "/bundles");
+    } catch (const std::exception& e) {
+        std::cerr << "vkta-scene: " << e.what() << "\n";
+        return 1;
+    }
     std::cout << "vkta-scene: wrote the sample bundle sources in " << src << "\n";
     return 0;
 }
@@ -173,6 +186,7 @@ int main(int argc, char** argv) {
     Brimwork::StartUpPlan::RegisterTypes();
     HexmapTypes::Register();
     UiWidgetTypes::Register();
+    ViewsTypes::Register();
     if (sample) {
         return WriteSample(out);
     }
