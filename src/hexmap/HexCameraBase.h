@@ -15,6 +15,9 @@ public:
     virtual void SetBound(engine::Vec3 /*lb*/, engine::Vec3 /*rt*/) {}
     // The camera that renders the board: here the first camera on the rig or below it.
     virtual engine::Camera* GetCamera() { return GetComponentInChildren<engine::Camera>(); }
+    // Where the rig may stand when asked to move to `position` (the minimap moves it so): here
+    // anywhere; the real rig keeps it inside its bounds at ground height.
+    virtual engine::Vec3 ClampPosition(engine::Vec3 position) { return position; }
 };
 
 } // namespace Ostrel

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "hexmap/HexDirExtensions.h"
+#include "hexmap/ObjectProperty.h"
 
 namespace Ostrel {
 
@@ -84,6 +85,34 @@ engine::Vec3 HexConfig::GetFirstHighLandCorner(HexDir direction) {
 }
 engine::Vec3 HexConfig::GetSecondHighLandCorner(HexDir direction) {
     return At(I(direction) + 1) * highlandFactor;
+}
+
+std::vector<std::string> HexConfig::GetBuildingPath(int32_t buildID, const ObjectProperty* property, int32_t theme) {
+    const bool alt = theme == 3;
+    const auto pick = [alt](const char* model, const char* base, const char* altBase) {
+        return std::vector<std::string>{model, alt ? altBase : base};
+    };
+    switch (buildID) {
+    case 2:
+        if (property && property->modelType == 1) {
+            return pick("VillageModel", "Default_city_2_2", "Default_city_2_4");
+        }
+        return pick("VillageModel", "Default_city_2_1", "Default_city_2_3");
+    case 3:
+        return pick("BridgeModel", "Default_woodbirdge_1_1", "Default_woodbirdge_1_3");
+    case 4:
+        return pick("PassModel", "Default_city_3_1", "Default_city_3_2");
+    case 5:
+        return pick("CommonModel", "Bartizan_1", "Bartizan_2");
+    case 6:
+        return pick("CommonModel", "Resist_1", "Resist_2");
+    case 7:
+        return pick("CommonModel", "Food_1", "Food_2");
+    case 8:
+        return pick("CommonModel", "Mine_1", "Mine_1");
+    default:
+        return pick("TownModel", "Default_city_1_1", "Default_city_1_2");
+    }
 }
 
 } // namespace Ostrel

@@ -2,6 +2,8 @@
 // Static geometry of a cell: radii, heights, chunk size, the corner table and the world position of
 // cell (0, 0). The constants are fixed; offsetX, offsetZ, corners and teamColors are class-wide
 // values the scripts may replace, and every conversion reads their current value.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -9,6 +11,8 @@
 #include "hexmap/HexDir.h"
 
 namespace Ostrel {
+
+class ObjectProperty;
 
 class HexConfig {
 public:
@@ -60,6 +64,11 @@ public:
     static engine::Vec3 GetPrevCoastCorner(HexDir direction);
     static engine::Vec3 GetFirstHighLandCorner(HexDir direction);
     static engine::Vec3 GetSecondHighLandCorner(HexDir direction);
+
+    // The model and base-piece template names of a building type; `property` (may be null) picks
+    // the village's second look, `theme` 3 the second set of base pieces. A type outside the
+    // table gets the city's.
+    static std::vector<std::string> GetBuildingPath(int32_t buildID, const ObjectProperty* property, int32_t theme);
 };
 
 } // namespace Ostrel

@@ -191,7 +191,7 @@ void HexGrid::SetFowState(FogState v) {
         }
     };
     paint(decor.get());
-    if (ObjectModelBase* b = buildingModel.get()) {
+    if (ObjectModel* b = buildingModel.get()) {
         paint(b->go.get());
     }
 }
@@ -293,14 +293,14 @@ void HexGrid::AddAffectChunks(std::vector<engine::Ref<HexGridChunk>>& chunks) co
 
 void HexGrid::OnUnitEnter() {
     Hide(decor.get());
-    if (ObjectModelBase* b = buildingModel.get()) {
+    if (ObjectModel* b = buildingModel.get()) {
         Hide(b->go.get());
     }
 }
 
 void HexGrid::OnUnitLeave() {
     Show(decor.get());
-    if (ObjectModelBase* b = buildingModel.get()) {
+    if (ObjectModel* b = buildingModel.get()) {
         Show(b->go.get());
     }
 }

@@ -20,7 +20,7 @@
 #include "hexmap/HexGridEditInfo.h"
 #include "hexmap/HexTerrainChunkBase.h"
 #include "hexmap/MountainModelBase.h"
-#include "hexmap/ObjectModelBase.h"
+#include "hexmap/ObjectModel.h"
 #include "hexmap/Tile.h"
 #include "hexmap/UnitProperty.h"
 
@@ -47,8 +47,8 @@ public:
     int32_t m_Elevation = 0;
     std::shared_ptr<UnitProperty> unit;
     std::shared_ptr<BuildingProperty> buildProperty;
-    engine::Ref<ObjectModelBase> buildingModel;
-    engine::Ref<ObjectModelBase> unitModel;
+    engine::Ref<ObjectModel> buildingModel;
+    engine::Ref<ObjectModel> unitModel;
     // Indexed by HexDir; an empty entry where the map ends.
     std::vector<engine::Ref<HexGrid>> neighbors;
     engine::Ref<HexGridChunk> m_Chunk;

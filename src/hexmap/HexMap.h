@@ -195,6 +195,15 @@ public:
     void OnUnitEnterCell(int q, int r);
     void OnUnitLeaveCell(int q, int r);
 
+    // --- Paths ---
+    // Draws a smoothed path on the ground through the world points of `path` and returns its id
+    // (0 for an empty array, which draws nothing). The last point is pushed 3 further along the
+    // final direction, in the caller's array. Throws, leaving the array as it was and taking no
+    // id, when the bundle "prefabs-path" gives no "Path" with its three line renderers.
+    int32_t ShowPath(std::vector<engine::Vec3>& path);
+    // Removes the path at the end of the frame; an unknown id does nothing.
+    void HidePath(int32_t id);
+
     // --- Queries ---
     std::vector<std::shared_ptr<BuildingProperty>> FindAllBuilding() const;
     std::vector<std::shared_ptr<UnitProperty>> FindAllArmy() const;

@@ -6,6 +6,8 @@
 #include "hexmap/HexGridChunk.h"
 #include "hexmap/HexMap.h"
 #include "hexmap/HexMapEditor.h"
+#include "hexmap/LineSmoother.h"
+#include "hexmap/ObjectModel.h"
 #include "hexmap/ObjectProperty.h"
 
 void HexmapTypes::Register() {
@@ -17,6 +19,8 @@ void HexmapTypes::Register() {
     }
     engine::ComponentTypes::Register<Ostrel::HexMapEditor>("Ostrel.HexMapEditor");
     engine::ComponentTypes::Register<Ostrel::BattleField>("Ostrel.BattleField");
+    engine::ComponentTypes::Register<LineSmoother>("LineSmoother");
+    engine::ComponentTypes::Register<Ostrel::ObjectModel>("Ostrel.ObjectModel");
     Ostrel::ObjectProperty::RegisterRecordTypes();
     Ostrel::HexMap::RegisterTypes();
 }

@@ -52,6 +52,7 @@
 #include "hexmap/MapPos.h"
 #include "hexmap/MapPosGroup.h"
 #include "hexmap/MapZone.h"
+#include "hexmap/ObjectModel.h"
 #include "hexmap/ObjectProperty.h"
 #include "hexmap/ObjectType.h"
 #include "hexmap/PassProperty.h"
@@ -220,7 +221,10 @@ void RegisterGeometry(lua::Registry& reg) {
             [](std::vector<Vec3> v) { HexConfig::corners() = std::move(v); })
         .StaticProperty(
             "teamColors", [] { return lua::LiveArray(HexConfig::teamColors()); },
-            [](std::vector<Color> v) { HexConfig::teamColors() = std::move(v); });
+            [](std::vector<Color> v) { HexConfig::teamColors() = std::move(v); })
+        .Static("GetBuildingPath", [](int32_t buildID, std::shared_ptr<ObjectProperty> property, int32_t theme) {
+            return HexConfig::GetBuildingPath(buildID, property.get(), theme);
+        });
 }
 
 // ---- cells and tile catalogue ------------------------------------------------------------------
@@ -373,6 +377,29 @@ void RegisterCells(lua::Registry& reg) {
 
 // ---- the map -----------------------------------------------------------------------------------
 
+// The map pushes the path's last point further in the caller's own array: an array object of
+// points changes in place; a Lua sequence gets its last entry written back.
+int32_t ShowPath(HexMap& m, const lua::LuaRef& path) {
+    if (!path.isTable()) {
+        const auto a = path.As<lua::Array<Vec3>>();
+        if (a.writable) {
+            return m.ShowPath(*a.items);
+        }
+        std::vector<Vec3> copy = *a.items;
+        return m.ShowPath(copy);
+    }
+    std::vector<Vec3> points = path.As<std::vector<Vec3>>();
+    const int32_t id = m.ShowPath(points);
+    if (!points.empty()) {
+        lua_State* L = path.state();
+        path.Push(L);
+        lua::Stack<Vec3>::Push(L, points.back());
+        lua_rawseti(L, -2, static_cast<int>(points.size()));
+        lua_pop(L, 1);
+    }
+    return id;
+}
+
 void RegisterMap(lua::Registry& reg) {
     reg.Class<HexMap>("Ostrel.HexMap")
         .Base<engine::Behaviour>()
@@ -402,6 +429,8 @@ void RegisterMap(lua::Registry& reg) {
         .Method("OnUnitEnterCell", &HexMap::OnUnitEnterCell)
         .Method("OnUnitLeaveCell", &HexMap::OnUnitLeaveCell)
         .Method("GetRaycastGrid", &HexMap::GetRaycastGrid)
+        .Method("ShowPath", [](HexMap& m, lua::LuaRef path) { return ShowPath(m, path); })
+        .Method("HidePath", &HexMap::HidePath)
         .Method("FindAllBuilding", &HexMap::FindAllBuilding)
         .Method("FindAllArmy", &HexMap::FindAllArmy)
         .Method("GetNewObjectID", &HexMap::GetNewObjectID)
@@ -614,6 +643,20 @@ template <class C> void RegisterCellSet(lua::Registry& reg, const std::string& n
         .Method("ToString", [](const C& c) { return c.ToString(); });
 }
 
+void RegisterObjectModel(lua::Registry& reg) {
+    reg.Class<ObjectModel>("Ostrel.ObjectModel")
+        .Base<engine::Behaviour>()
+        .Static("CreateBuilding",
+                [](int32_t type, engine::Transform* layer, std::shared_ptr<ObjectProperty> property, int32_t theme) {
+                    return ObjectModel::CreateBuilding(type, layer, std::move(property), theme);
+                })
+        .Static("CreateUnit", &ObjectModel::CreateUnit)
+        .Method("UpdateDisplay", &ObjectModel::UpdateDisplay)
+        .Property("go", &ObjectModel::go)
+        .Property("grid", &ObjectModel::grid)
+        .Property("property", &ObjectModel::property, &ObjectModel::setProperty);
+}
+
 void RegisterScenario(lua::Registry& reg) {
     reg.Enum<VictoryOrDefeat>("VictoryOrDefeat")
         .Value("Victory", VictoryOrDefeat::Victory)
@@ -785,6 +828,7 @@ void RegisterHexmap(lua::Registry& reg) {
     RegisterXml(reg);
     RegisterCells(reg);
     RegisterObjects(reg);
+    RegisterObjectModel(reg);
     RegisterScenario(reg);
     RegisterMap(reg);
 }

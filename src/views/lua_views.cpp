@@ -4,16 +4,40 @@
 
 #include "lua/Registry.h"
 
+// board objects' team display
+#include "engine/core/SceneObject.h"
+#include "views/TeamDisplayChanger.h"
+
 // board camera rig and upscaling
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
 #include "views/HexCamera.h"
 
+// world map: views, auxiliary cameras and its rig
+#include "engine/render/Camera.h"
+#include "views/CurvedLineRenderer.h"
+#include "views/WorldCanvas.h"
+#include "views/WorldmapCamera.h"
+
 namespace {
 
 // ---- board objects' team display -------------------------------------------------------------
 
-void RegisterBoard(lua::Registry& /*reg*/) {}
+void RegisterBoard(lua::Registry& reg) {
+    reg.Class<TeamDisplayChanger>("TeamDisplayChanger")
+        .Ctor<>()
+        .Static("UpdateCity", &TeamDisplayChanger::UpdateCity)
+        .Static("UpdateVillage", &TeamDisplayChanger::UpdateVillage)
+        .Static("UpdatePass", &TeamDisplayChanger::UpdatePass)
+        .Static("UpdateObject", &TeamDisplayChanger::UpdateObject)
+        .Static("UpdateUnit", &TeamDisplayChanger::UpdateUnit)
+        .Static("UnderFog", &TeamDisplayChanger::UnderFog)
+        .Static("Insight", &TeamDisplayChanger::Insight)
+        .Static("HighlightUnit", &TeamDisplayChanger::HighlightUnit)
+        .Static("HighlightEquip", &TeamDisplayChanger::HighlightEquip)
+        .Static("CancelHighlightUnit", &TeamDisplayChanger::CancelHighlightUnit)
+        .Static("CancelHighlightEquip", &TeamDisplayChanger::CancelHighlightEquip);
+}
 
 // ---- board camera rig and upscaling ----------------------------------------------------------
 
@@ -42,11 +66,62 @@ void RegisterCamera(lua::Registry& reg) {
 
 // ---- minimap ---------------------------------------------------------------------------------
 
+// The interface templates place the minimap's components; scripts never reach them.
 void RegisterMinimap(lua::Registry& /*reg*/) {}
 
 // ---- world map: views, auxiliary cameras and its rig -----------------------------------------
 
-void RegisterWorld(lua::Registry& /*reg*/) {}
+void RegisterWorld(lua::Registry& reg) {
+    using engine::SceneObject;
+    using engine::Transform;
+    using engine::Vec3;
+    reg.Class<WorldCanvas>("WorldCanvas")
+        .Base<engine::Behaviour>()
+        .Static("Wrap", [](SceneObject* panel, Vec3 position, Transform* parent) {
+            return WorldCanvas::Wrap(panel, position, parent, false);
+        })
+        .Static("Wrap", [](SceneObject* panel, Vec3 position, Transform* parent, bool adjustRotation) {
+            return WorldCanvas::Wrap(panel, position, parent, adjustRotation);
+        })
+        .Static("Show", &WorldCanvas::Show)
+        .Static("Hide", &WorldCanvas::Hide)
+        .Property("dontAdjustScale", &WorldCanvas::dontAdjustScale)
+        .Property("adjustRotation", &WorldCanvas::adjustRotation)
+        .Property("ui", &WorldCanvas::ui)
+        .Property("offset", &WorldCanvas::offset);
+
+    reg.Class<CurvedLineRenderer>("CurvedLineRenderer")
+        .Base<engine::Behaviour>()
+        .Method("Update", [](CurvedLineRenderer& c) { c.Update(); })
+        .Method("Start", [](CurvedLineRenderer& c) { c.Start(); })
+        .Property("lineSegmentSize", &CurvedLineRenderer::lineSegmentSize)
+        .Property("lineWidth", &CurvedLineRenderer::lineWidth)
+        .Property("showGizmos", &CurvedLineRenderer::showGizmos)
+        .Property("gizmoSize", &CurvedLineRenderer::gizmoSize)
+        .Property("gizmoColor", &CurvedLineRenderer::gizmoColor)
+        .Property("endSize", &CurvedLineRenderer::endSize)
+        .Property("endWidth", &CurvedLineRenderer::endWidth)
+        .Property("keepSize", &CurvedLineRenderer::keepSize);
+
+    reg.Class<WorldmapCamera>("WorldmapCamera")
+        .Base<engine::Behaviour>()
+        .Method("GetCamera", [](WorldmapCamera& c) { return c.GetCamera(); })
+        .Static("AngleBetween", &WorldmapCamera::AngleBetween)
+        .Method("FocusOn", &WorldmapCamera::FocusOn)
+        .Method("ClampPosition", &WorldmapCamera::ClampPosition)
+        .Method("SetLock", &WorldmapCamera::SetLock)
+        .Method("IsDraging", &WorldmapCamera::IsDraging)
+        .Property("stickMinZoom", &WorldmapCamera::stickMinZoom)
+        .Property("stickMaxZoom", &WorldmapCamera::stickMaxZoom)
+        .Property("swivelMinZoom", &WorldmapCamera::swivelMinZoom)
+        .Property("swivelMaxZoom", &WorldmapCamera::swivelMaxZoom)
+        .Property("moveSpeedMinZoom", &WorldmapCamera::moveSpeedMinZoom)
+        .Property("moveSpeedMaxZoom", &WorldmapCamera::moveSpeedMaxZoom)
+        .Property("rotationSpeed", &WorldmapCamera::rotationSpeed)
+        .Property("isInit", &WorldmapCamera::isInit)
+        .Property("leftBottomBound", &WorldmapCamera::leftBottomBound)
+        .Property("rightTopBound", &WorldmapCamera::rightTopBound);
+}
 
 } // namespace
 

@@ -322,7 +322,7 @@ TEST_F(HexGridTest, FogRepaintsDecorAndBuilding) {
     BoardDisplay::Install(display);
     HexGrid* g = At(1, 1);
     g->decor = engine::SceneObject::Create("tree");
-    auto* model = engine::SceneObject::Create("model")->AddComponent<ObjectModelBase>();
+    auto* model = engine::SceneObject::Create("model")->AddComponent<ObjectModel>();
     model->go = engine::SceneObject::Create("town");
     g->buildingModel = model;
 

@@ -523,7 +523,7 @@ TEST_F(MapLoadTest, DisplaySwitches) {
     const auto model = [&](const std::string& name) {
         auto* o = engine::SceneObject::Create(name);
         o->transform()->SetParent(map->hexObjectLayer.get());
-        return o->AddComponent<ObjectModelBase>();
+        return o->AddComponent<ObjectModel>();
     };
     HexGrid* bridgeCell = map->grids[1].get(); // the fixture's bridge
     ASSERT_TRUE(bridgeCell->buildProperty && bridgeCell->buildProperty->subType == 3);

@@ -16,6 +16,7 @@
 #include "TerrainKit.h"
 #include "nlohmann/json.hpp"
 #include "support/TestSupport.h"
+#include "views/BoardSampleContent.h"
 
 namespace mgtest {
 
@@ -87,6 +88,7 @@ protected:
         for (const char* b : {"battle-terrain", "config"}) {
             fs::copy(folder + "/kit/" + b, folder + "/src/" + b, fs::copy_options::recursive);
         }
+        Ostrel::BoardSampleContent::WriteBundleSources(folder + "/src"); // the building displays
         Pack(folder + "/src", folder + "/packed");
         return folder + "/packed";
     }

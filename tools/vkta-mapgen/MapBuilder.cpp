@@ -31,6 +31,7 @@
 #include "hexmap/MapPoint.h"
 #include "hexmap/MapPosGroup.h"
 #include "hexmap/MapZone.h"
+#include "hexmap/ObjectModel.h"
 #include "hexmap/ObjectProperty.h"
 #include "hexmap/ResourceManagerAssetLoader.h"
 #include "hexmap/UnitProperty.h"
@@ -78,6 +79,22 @@ void Step() {
 }
 
 } // namespace
+
+void PlaceBuildings(Ostrel::HexMap& map) {
+    for (int row = 0; row < map.length; ++row) {
+        for (int col = 0; col < map.width; ++col) {
+            Ostrel::HexGrid* g = map.grids[static_cast<size_t>(row * map.width + col)].get();
+            if (!g || !g->buildProperty) {
+                continue;
+            }
+            Ostrel::ObjectModel* model = Ostrel::ObjectModel::CreateBuilding(
+                g->buildProperty->subType, map.hexObjectLayer.get(), g->buildProperty, map.theme);
+            model->transform()->setPosition(map.PositionAtGrid(col, row));
+            model->grid = g;
+            g->buildingModel = model;
+        }
+    }
+}
 
 void ApplyScenario(Ostrel::HexMap& map, const std::string& xml) {
     if (xml.empty()) {
@@ -230,8 +247,9 @@ int BuildMap(const MapDescription& d, const std::string& out, const std::string&
                 chunk->ProcessHexMesh();
             }
         }
-        // 10-11. Scenario, then the splat weights.
+        // 10-11. Scenario with its building displays, then the splat weights.
         ApplyScenario(*map, d.scenario);
+        PlaceBuildings(*map);
         map->RepainAll();
         // 12. Let the terrain finish what it deferred to the end of a frame.
         std::string pending = PendingWork(*map);

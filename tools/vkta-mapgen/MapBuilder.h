@@ -22,4 +22,8 @@ int BuildMap(const MapDescription& d, const std::string& out, const std::string&
 // that does not read.
 void ApplyScenario(Ostrel::HexMap& map, const std::string& xml);
 
+// Builds the display of every cell's building, in index order, at its cell under the object
+// layer, and links model and cell both ways. Throws when an asset of a display is missing.
+void PlaceBuildings(Ostrel::HexMap& map);
+
 } // namespace mapgen

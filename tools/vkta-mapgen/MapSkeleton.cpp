@@ -28,6 +28,8 @@ SceneObject* Child(SceneObject* parent, const char* name) {
 // Strips are 60 long on their local z and one cell-width deep; corners are squares.
 constexpr float kStripLength = 60.0f;
 constexpr float kFrameDepth = 10.0f;
+// The layer of the buildings' minimap marks: seen by the minimap camera alone.
+constexpr int kMinimapMarkLayer = 8;
 
 } // namespace
 
@@ -41,7 +43,13 @@ SceneObject* MakeMapSkeleton(const FrameMaterials& materials) {
     mini->setTag("Minimap");
     mini->transform()->setLocalPosition(Vec3(0.0f, 100.0f, 0.0f));
     mini->transform()->setLocalRotation(engine::Quat::Euler(90.0f, 0.0f, 0.0f));
-    mini->AddComponent<engine::Camera>()->setOrthographic(true);
+    auto* miniCam = mini->AddComponent<engine::Camera>();
+    miniCam->setOrthographic(true);
+    // The minimap texture holds only the marks, over the map's still picture.
+    miniCam->setClearFlags(engine::CameraClearFlags::SolidColor);
+    miniCam->setBackgroundColor(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    miniCam->setCullingMask(1 << kMinimapMarkLayer);
+    AddRegistered(mini, "FixedMinimapRotation");
 
     AddRegistered(Child(root, "HexMapConfig"), "Ostrel.HexMapConfig");
     for (const char* layer : {"HexGrids", "HexChunks", "HexTerrainChunks"}) {
@@ -73,7 +81,7 @@ SceneObject* MakeMapSkeleton(const FrameMaterials& materials) {
     SceneObject* stick = Child(swivel, "Stick");
     SceneObject* eye = Child(stick, "Camera");
     eye->setTag("MainCamera");
-    eye->AddComponent<engine::Camera>();
+    eye->AddComponent<engine::Camera>()->setCullingMask(~(1 << kMinimapMarkLayer));
     AddRegistered(rig, "Ostrel.HexCamera");
     // The rig adds its upscaling when it is created, for the screen it runs on; a stored map holds
     // none, so the loaded rig adds its own. Not started yet, it has made nothing to release.

@@ -37,6 +37,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "MinimapPanel.h"
 #include "script/Main.h"
 #include "script/OpLogo.h"
 #include "hexmap/HexmapTypes.h"
@@ -47,6 +48,8 @@
 #include "ui/ScrollPageView.h"
 #include "ui/ScrollViewNavigation.h"
 #include "ui/UiWidgetTypes.h"
+#include "views/BoardSampleContent.h"
+#include "views/ViewsTypes.h"
 
 using namespace engine;
 
@@ -277,8 +280,18 @@ int WriteSample(const std::string& src) {
     if (!WriteUiSample(src)) {
         return 1;
     }
+    std::filesystem::create_directories(src + "/bundles/prefabs-minimappanel");
+    if (!ObjectTemplate::FromObject(*MakeMinimapPanel())->SaveFile(src + "/bundles/prefabs-minimappanel/MinimapPanel.prefab")) {
+        return 1;
+    }
     WriteText(src + "/bundles/sounds/click.wav", Wav(0.2f, 880.0f));
     WriteText(src + "/bundles/musics/bgm.wav", Wav(1.0f, 220.0f));
+    try {
+        Ostrel::BoardSampleContent::WriteBundleSources(src + "/bundles");
+    } catch (const std::exception& e) {
+        std::cerr << "vkta-scene: " << e.what() << "\n";
+        return 1;
+    }
     std::cout << "vkta-scene: wrote the sample bundle sources in " << src << "\n";
     return 0;
 }
@@ -297,6 +310,7 @@ int main(int argc, char** argv) {
     Brimwork::StartUpPlan::RegisterTypes();
     HexmapTypes::Register();
     UiWidgetTypes::Register();
+    ViewsTypes::Register();
     if (sample) {
         return WriteSample(out);
     }

@@ -13,9 +13,54 @@ namespace engine {
 
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 
+namespace {
+// Main thread only, as every cast is. Never freed, so colliders of an engine that outlives the
+// statics (one held by a static itself) still find it at exit.
+std::vector<Collider*>& Registry() {
+    static auto* colliders = new std::vector<Collider*>();
+    return *colliders;
+}
+} // namespace
+
+Collider::Collider() { Registry().push_back(this); }
+
+Collider::~Collider() {
+    auto& r = Registry();
+    r.erase(std::find(r.begin(), r.end(), this));
+}
+
+const std::vector<Collider*>& Collider::all() { return Registry(); }
+
+namespace {
+
+// The box test only rejects: it is widened by a little more than the rounding of the shape tests,
+// so a flat mesh (a box of zero height) or a ray grazing a face is never dropped by it alone.
+bool MayHit(Bounds box, const Ray& ray, float maxDistance) {
+    const Vec3 c = box.center;
+    const Vec3 e = box.extents;
+    const float scale = std::max({1.0f, std::fabs(c.x), std::fabs(c.y), std::fabs(c.z), e.x, e.y, e.z});
+    box.Expand(scale * 1e-4f);
+    float enter = 0.0f;
+    return box.IntersectRay(ray, enter) && !(enter > maxDistance);
+}
+
+bool SameMatrix(const Mat4& a, const Mat4& b) {
+    for (int i = 0; i < 16; ++i) {
+        if (a.m[i] != b.m[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     const Transform* t = transform();
     if (!t) {
+        return false;
+    }
+    if (!MayHit(bounds(), ray, maxDistance)) {
         return false;
     }
     Mat4 toLocal = t->worldToLocalMatrix();
@@ -54,6 +99,9 @@ void MeshCollider::Visit(FieldVisitor& v) {
     Collider::Visit(v);
     v.Field("sharedMesh", mesh_);
     v.Field("convex", convex_);
+    if (v.loading()) {
+        boundsCache_.valid = false;
+    }
 }
 
 void PolygonCollider2D::Visit(FieldVisitor& v) {
@@ -122,11 +170,23 @@ Bounds MeshCollider::bounds() const {
     if (!mesh_ || mesh_->vertices().empty()) {
         return Bounds(t ? t->position() : Vec3::zero(), Vec3::zero());
     }
-    const auto& v = mesh_->vertices();
-    Bounds b(t ? t->TransformPoint(v[0]) : v[0], Vec3::zero());
-    for (const Vec3& p : v) {
-        b.Encapsulate(t ? t->TransformPoint(p) : p);
+    const Mat4& m = t ? t->localToWorldMatrix() : Mat4::identity();
+    BoundsCache& cache = boundsCache_;
+    if (cache.valid && cache.mesh == mesh_.get() && cache.version == mesh_->version() &&
+        SameMatrix(cache.matrix, m)) {
+        return cache.bounds;
     }
+    const auto& v = mesh_->vertices();
+    Bounds b(m.MultiplyPoint3x4(v[0]), Vec3::zero());
+    Vec3 lo = b.center;
+    Vec3 hi = b.center;
+    for (const Vec3& p : v) {
+        const Vec3 w = m.MultiplyPoint3x4(p);
+        lo = Vec3::Min(lo, w);
+        hi = Vec3::Max(hi, w);
+    }
+    b.SetMinMax(lo, hi);
+    cache = BoundsCache{true, mesh_.get(), mesh_->version(), m, b};
     return b;
 }
 
@@ -135,41 +195,52 @@ bool MeshCollider::RaycastLocal(Vec3 o, Vec3 d, float& t, Vec3& normal, int& tri
         return false;
     }
     const auto& v = mesh_->vertices();
-    std::vector<int> tris = mesh_->triangles();
     bool found = false;
     float best = std::numeric_limits<float>::infinity();
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-        int i0 = tris[i], i1 = tris[i + 1], i2 = tris[i + 2];
-        if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= v.size()) {
+    // Triangle numbers run over the triangle sub-meshes in order, as in Mesh::triangles(), which
+    // would copy every index per cast.
+    size_t firstTriangle = 0;
+    for (int sub = 0; sub < mesh_->subMeshCount(); ++sub) {
+        const SubMesh& sm = mesh_->GetSubMesh(sub);
+        if (sm.topology != MeshTopology::Triangles) {
             continue;
         }
-        Vec3 e1 = v[i1] - v[i0];
-        Vec3 e2 = v[i2] - v[i0];
-        Vec3 p = Vec3::Cross(d, e2);
-        float det = Vec3::Dot(e1, p);
-        // Both faces count: terrain and cliff meshes are hit from above whatever their winding.
-        if (std::fabs(det) < 1e-12f) {
-            continue;
+        const std::vector<int>& tris = sm.indices;
+        const int base = sm.baseVertex;
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+            const int i0 = tris[i] + base, i1 = tris[i + 1] + base, i2 = tris[i + 2] + base;
+            if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= v.size()) {
+                continue;
+            }
+            const Vec3 e1 = v[i1] - v[i0];
+            const Vec3 e2 = v[i2] - v[i0];
+            const Vec3 p = Vec3::Cross(d, e2);
+            const float det = Vec3::Dot(e1, p);
+            // Both faces count: terrain and cliff meshes are hit from above whatever their winding.
+            if (std::fabs(det) < 1e-12f) {
+                continue;
+            }
+            const float inv = 1.0f / det;
+            const Vec3 s = o - v[i0];
+            const float u = Vec3::Dot(s, p) * inv;
+            if (u < 0.0f || u > 1.0f) {
+                continue;
+            }
+            const Vec3 q = Vec3::Cross(s, e1);
+            const float w = Vec3::Dot(d, q) * inv;
+            if (w < 0.0f || u + w > 1.0f) {
+                continue;
+            }
+            const float tt = Vec3::Dot(e2, q) * inv;
+            if (tt >= 0.0f && tt < best) {
+                best = tt;
+                found = true;
+                const Vec3 n = Vec3::Cross(e1, e2).Normalized();
+                normal = Vec3::Dot(n, d) > 0.0f ? n * -1.0f : n;
+                triangle = static_cast<int>(firstTriangle + i / 3);
+            }
         }
-        float inv = 1.0f / det;
-        Vec3 s = o - v[i0];
-        float u = Vec3::Dot(s, p) * inv;
-        if (u < 0.0f || u > 1.0f) {
-            continue;
-        }
-        Vec3 q = Vec3::Cross(s, e1);
-        float w = Vec3::Dot(d, q) * inv;
-        if (w < 0.0f || u + w > 1.0f) {
-            continue;
-        }
-        float tt = Vec3::Dot(e2, q) * inv;
-        if (tt >= 0.0f && tt < best) {
-            best = tt;
-            found = true;
-            Vec3 n = Vec3::Cross(e1, e2).Normalized();
-            normal = Vec3::Dot(n, d) > 0.0f ? n * -1.0f : n;
-            triangle = static_cast<int>(i / 3);
-        }
+        firstTriangle += tris.size() / 3;
     }
     if (found) {
         t = best;
@@ -228,24 +299,21 @@ void CollectHits(const Ray& ray, float maxDistance, int layerMask, std::vector<R
     }
     RaycastHit best;
     bool any = false;
-    for (SceneObject* o : e->AllObjects()) {
-        if (!o->activeInHierarchy() || !(layerMask & (1 << (o->layer() & 31)))) {
+    for (Collider* c : Collider::all()) {
+        const SceneObject* o = c->sceneObject();
+        if (!c->alive() || !o || !o->alive() || !c->enabled() || c->isTrigger() ||
+            !(layerMask & (1 << (o->layer() & 31))) || !o->activeInHierarchy()) {
             continue;
         }
-        for (Collider* c : o->GetComponents<Collider>()) {
-            if (!c->enabled() || c->isTrigger()) {
-                continue;
-            }
-            RaycastHit h;
-            if (c->Raycast(ray, h, maxDistance)) {
-                if (nearestOnly) {
-                    if (!any || h.distance < best.distance) {
-                        best = h;
-                        any = true;
-                    }
-                } else {
-                    out.push_back(h);
+        RaycastHit h;
+        if (c->Raycast(ray, h, maxDistance)) {
+            if (nearestOnly) {
+                if (!any || h.distance < best.distance) {
+                    best = h;
+                    any = true;
                 }
+            } else {
+                out.push_back(h);
             }
         }
     }

@@ -1,12 +1,14 @@
 #pragma once
 // Colliders for ray casts: boxes and meshes in 3D, polygons in 2D (point tests only). There is no
 // simulation; the shapes answer queries in world space through their object's transform.
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -28,12 +30,17 @@ struct RaycastHit {
 
 class Collider : public Component {
 public:
+    Collider();
+    ~Collider() override;
     std::string typeName() const override { return "Collider"; }
+    // Every collider that exists, in creation order (destroyed and detached ones included until
+    // they are freed): what casts go through instead of every object of the scene.
+    static const std::vector<Collider*>& all();
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
     bool isTrigger() const { return isTrigger_; }
     void setIsTrigger(bool t) { isTrigger_ = t; }
-    // World-space bounding box.
+    // World-space bounding box. Casts test it first, so a ray that misses it costs no shape test.
     virtual Bounds bounds() const = 0;
     // Nearest hit along the ray within maxDistance (world units).
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
@@ -71,9 +78,14 @@ class MeshCollider : public Collider {
 public:
     std::string typeName() const override { return "MeshCollider"; }
     std::shared_ptr<Mesh> sharedMesh() const { return mesh_; }
-    void setSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    void setSharedMesh(std::shared_ptr<Mesh> mesh) {
+        mesh_ = std::move(mesh);
+        boundsCache_.valid = false;
+    }
     bool convex() const { return convex_; }
     void setConvex(bool c) { convex_ = c; }
+    // From the mesh's vertices, not its stored bounds (which may never have been recalculated),
+    // kept until the mesh's content or the object's world matrix changes.
     Bounds bounds() const override;
     void Visit(FieldVisitor& v);
 
@@ -81,7 +93,15 @@ protected:
     bool RaycastLocal(Vec3 origin, Vec3 dir, float& t, Vec3& normal, int& triangle) const override;
 
 private:
+    struct BoundsCache {
+        bool valid = false;
+        const Mesh* mesh = nullptr;
+        uint64_t version = 0;
+        Mat4 matrix;
+        Bounds bounds;
+    };
     std::shared_ptr<Mesh> mesh_;
+    mutable BoundsCache boundsCache_;
     bool convex_ = false; // kept as data; casts always test the triangles
 };
 

@@ -178,6 +178,12 @@ void Canvas::Visit(FieldVisitor& v) {
     v.Field("sortingOrder", sortingOrder_);
     v.Field("referencePixelsPerUnit", referencePixelsPerUnit);
     v.Field("additionalShaderChannels", additionalShaderChannels);
+    // A camera of the same template (a camera canvas drawn by its own camera).
+    Ref<Object> camera = cameraIsObject_ ? cameraObject_ : Ref<Object>();
+    v.Field("worldCamera", camera);
+    if (v.loading()) {
+        setWorldCamera(dynamic_cast<UiCamera*>(camera.get()));
+    }
 }
 
 } // namespace engine

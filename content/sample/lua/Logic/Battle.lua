@@ -1,6 +1,7 @@
 -- The sample battle: places the map "Demo" under a new object "Battle", logs the load's progress,
 -- then works a few cells of the loaded map: a colour and a highlight, two cells covered by fog, one
--- cell raised a level, and the grid shown.
+-- cell raised a level, and the grid shown; then places a city on a free cell and gives it a team,
+-- and shows a path, hides it, and leaves a second one shown.
 Battle = {}
 
 local function CellAt(map, col, row)
@@ -22,13 +23,43 @@ local function WorkCells(map)
         ", grid shown")
 end
 
+local function PlaceCity(map, col, row)
+    local cell = CellAt(map, col, row)
+    if cell.buildProperty ~= nil or cell.unit ~= nil then
+        print("Battle: cell (" .. col .. ", " .. row .. ") is taken, no city placed")
+        return
+    end
+    local model = Ostrel.ObjectModel.CreateBuilding(Ostrel.BuildingType.City, map.hexObjectLayer, nil, map.theme)
+    model.transform.position = map:PositionAtGrid(col, row)
+    model.grid = cell
+    cell.buildingModel = model
+    print("Battle: city \"" .. model.property.name .. "\" placed on (" .. col .. ", " .. row .. ")")
+    local city = model.property
+    city.team = 3
+    model.property = city
+    print("Battle: city on (" .. col .. ", " .. row .. ") given team " .. model.property.team)
+end
+
+local function ShowPaths(map)
+    local first = map:ShowPath({ map:PositionAtGrid(2, 2), map:PositionAtGrid(4, 3), map:PositionAtGrid(6, 2) })
+    print("Battle: path " .. first .. " shown")
+    map:HidePath(first)
+    print("Battle: path " .. first .. " hidden")
+    local second = map:ShowPath({ map:PositionAtGrid(2, 9), map:PositionAtGrid(4, 9), map:PositionAtGrid(5, 7),
+        map:PositionAtGrid(8, 7) })
+    print("Battle: path " .. second .. " shown")
+end
+
 function Battle.Start()
     local battle = GameObject("Battle")
     Ostrel.HexMap.LoadMapAsync("Demo", battle.transform,
         function(ok)
             print("Battle: map loaded " .. tostring(ok))
             if ok then
-                WorkCells(battle.transform:GetChild(0):GetComponent(Ostrel.HexMap))
+                local map = battle.transform:GetChild(0):GetComponent(Ostrel.HexMap)
+                WorkCells(map)
+                PlaceCity(map, 4, 8)
+                ShowPaths(map)
             end
         end,
         function(perc, desc)
