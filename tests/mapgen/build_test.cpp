@@ -1,7 +1,6 @@
 // The map build: the skeleton, the pictures, the same bytes on every run, and "Demo" packed and
 // loaded while playing holding what the build made.
 #include <chrono>
-#include <thread>
 
 #include "MapBuilder.h"
 #include "MapDescription.h"
@@ -124,20 +123,7 @@ TEST(MapPicturesTest, PreviewSizesFollowTheMapsAspect) {
     EXPECT_EQ(mini->GetPixel(255, 192), engine::Color(0, 0, 0, 0));
 }
 
-class DemoBuildTest : public MapgenTest {
-protected:
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-};
+using DemoBuildTest = MapgenTest;
 
 TEST_F(DemoBuildTest, DemoBuildsTheSameTwiceAndLoadsWhilePlayingAsBuilt) {
     const std::string packedKit = PackedKit(temp().file("k"));
@@ -162,7 +148,7 @@ TEST_F(DemoBuildTest, DemoBuildsTheSameTwiceAndLoadsWhilePlayingAsBuilt) {
     Transform* parent = SceneObject::Create("Battle")->transform();
     bool complete = false;
     Ostrel::HexMap::LoadMapAsync("Demo", parent, [&](bool ok) { complete = ok; }, nullptr, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return complete; }));
+    ASSERT_TRUE(StepUntil([&] { return complete; }, std::chrono::seconds(20)));
     auto* map = parent->GetChild(0)->sceneObject()->GetComponent<Ostrel::HexMap>();
     ASSERT_TRUE(map);
     ASSERT_EQ(map->grids.size(), 144u);
