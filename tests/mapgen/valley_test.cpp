@@ -24,6 +24,7 @@
 #include "terrain/CliffConfig.h"
 #include "terrain/HexTerrainChunk.h"
 #include "terrain/TerrainHexMap.h"
+#include "terrain/cliff_records.h"
 
 namespace {
 
@@ -284,6 +285,23 @@ TEST_F(ValleyTest, AThousandEditsLeaveTheLiveMeshAndTextureCountsUnchanged) {
         }
     }
     EXPECT_EQ(leaked, 0u);
+}
+
+// The records a loaded map starts with come from its template: edits on it keep them as true as
+// on a map being built.
+TEST_F(ValleyTest, SeededElevationEditsKeepTheLoadedPieceRecordsTrue) {
+    terraintest::ExpectRecordsConsistent(map_);
+    const int loaded = map_->cliffMeshs->Count();
+    ASSERT_GT(loaded, 0);
+    std::mt19937 rng(20261231);
+    for (int i = 0; i < 300; ++i) {
+        map_->grids[rng() % map_->grids.size()]->setElevation(static_cast<int32_t>(rng() % 3));
+    }
+    terraintest::ExpectRecordsConsistent(map_);
+    for (const auto& [key, piece] : *map_->cliffMeshs) {
+        ASSERT_TRUE(piece && piece->gameObject) << key.ToString();
+        EXPECT_TRUE(piece->gameObject->transform()->IsChildOf(map_->hexTerrainChunks.get()));
+    }
 }
 
 } // namespace
