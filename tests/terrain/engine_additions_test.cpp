@@ -268,6 +268,20 @@ TEST_F(EngineAdditionsTest, RepeatedEmbeddedAssetsResolveInAnyOrderAndRefuseBrok
         EXPECT_TRUE(log.containsAt(engine::LogLevel::Warning, c.warning)) << log.all();
         EXPECT_EQ(o->childCount(), 2);
     }
+    // A chain of forms each naming the next one ahead stops at a bounded depth.
+    {
+        std::string children;
+        for (int i = 1; i <= 40; ++i) {
+            children += (i > 1 ? ", " : "") + renderer(material(i < 40 ? same("Material", i + 1) : first, i));
+        }
+        vtest::LogCapture log;
+        engine::SceneObject* chain = engine::Instantiate(
+            *engine::ObjectTemplate::Parse(R"({"name": "Root", "children": [)" + children + "]}"));
+        ASSERT_TRUE(chain);
+        EXPECT_EQ(chain->childCount(), 40);
+        EXPECT_TRUE(log.containsAt(engine::LogLevel::Warning, "nested deeper than 16")) << log.all();
+        EXPECT_TRUE(textureOf(chain, 39)) << "the chain's own end still loads";
+    }
     // Outside a stored file a repeat has nothing to refer to.
     EXPECT_THROW(engine::AssetResolver::LoadInline(nlohmann::ordered_json::parse(same("Texture2D", 0))),
                  std::runtime_error);

@@ -160,6 +160,8 @@ thread_local AssetResolver::LoadScope::State* tLoading = nullptr;
 
 using Json = nlohmann::ordered_json;
 
+constexpr size_t kMaxNesting = 16;
+
 // The numbered first forms of a stored file, found in one walk (a list, not recursion: stored
 // trees may nest deeply).
 void IndexForms(AssetResolver::LoadScope::State& s) {
@@ -288,9 +290,15 @@ std::shared_ptr<Asset> AssetResolver::LoadInline(const nlohmann::ordered_json& e
     if (auto it = s->loaded.find(n); it != s->loaded.end()) {
         return it->second.asset;
     }
-    if (!s->loading.insert(n).second) {
+    if (s->loading.count(n)) {
         throw std::runtime_error("embedded asset " + std::to_string(n) + " contains itself");
     }
+    // A material holds textures; a chain of forms each naming the next (read ahead of their
+    // place) would otherwise recurse as deep as the file is long.
+    if (s->loading.size() >= kMaxNesting) {
+        throw std::runtime_error("embedded assets nested deeper than " + std::to_string(kMaxNesting));
+    }
+    s->loading.insert(n);
     std::shared_ptr<Asset> a;
     try {
         a = codec.load(*data);
