@@ -142,15 +142,27 @@ struct AssetResolver::SaveScope::State {
 
 struct AssetResolver::LoadScope::State {
     using Json = nlohmann::ordered_json;
-    const nlohmann::ordered_json* file = nullptr;
+    const Json* file = nullptr;
     struct Loaded {
         Json kind;
         std::shared_ptr<Asset> asset;
     };
     std::unordered_map<int64_t, Loaded> loaded;
-    std::unordered_map<int64_t, const nlohmann::ordered_json*> forms;
+    std::unordered_map<int64_t, const Json*> forms;
     bool indexed = false;
     std::unordered_set<int64_t> loading;
+
+    // The asset already made for `n`, or null; throws when it is of another kind than asked for.
+    std::shared_ptr<Asset> Find(int64_t n, const Json& kind) const {
+        auto it = loaded.find(n);
+        if (it == loaded.end()) {
+            return nullptr;
+        }
+        if (it->second.kind != kind) {
+            throw std::runtime_error("embedded asset " + std::to_string(n) + " is of another kind");
+        }
+        return it->second.asset;
+    }
 };
 
 namespace {
@@ -259,14 +271,8 @@ std::shared_ptr<Asset> AssetResolver::LoadInline(const nlohmann::ordered_json& e
         if (!s) {
             throw std::runtime_error("embedded asset " + std::to_string(n) + " of another file");
         }
-        const auto sameKind = [&](const Json& kind) {
-            if (kind != embedded["inline"]) {
-                throw std::runtime_error("embedded asset " + std::to_string(n) + " is of another kind");
-            }
-        };
-        if (auto it = s->loaded.find(n); it != s->loaded.end()) {
-            sameKind(it->second.kind);
-            return it->second.asset;
+        if (auto loaded = s->Find(n, embedded.at("inline"))) {
+            return loaded;
         }
         if (!s->indexed) {
             IndexForms(*s);
@@ -275,7 +281,9 @@ std::shared_ptr<Asset> AssetResolver::LoadInline(const nlohmann::ordered_json& e
         if (form == s->forms.end()) {
             throw std::runtime_error("no embedded asset " + std::to_string(n) + " in this file");
         }
-        sameKind((*form->second)["inline"]);
+        if (form->second->at("inline") != embedded.at("inline")) {
+            throw std::runtime_error("embedded asset " + std::to_string(n) + " is of another kind");
+        }
         return LoadInline(*form->second);
     }
     auto data = embedded.find("data");
@@ -287,8 +295,8 @@ std::shared_ptr<Asset> AssetResolver::LoadInline(const nlohmann::ordered_json& e
         return codec.load(*data);
     }
     const int64_t n = index->get<int64_t>();
-    if (auto it = s->loaded.find(n); it != s->loaded.end()) {
-        return it->second.asset;
+    if (auto loaded = s->Find(n, embedded.at("inline"))) {
+        return loaded;
     }
     if (s->loading.count(n)) {
         throw std::runtime_error("embedded asset " + std::to_string(n) + " contains itself");
@@ -307,7 +315,7 @@ std::shared_ptr<Asset> AssetResolver::LoadInline(const nlohmann::ordered_json& e
         throw;
     }
     s->loading.erase(n);
-    s->loaded.emplace(n, LoadScope::State::Loaded{embedded["inline"], a});
+    s->loaded.emplace(n, LoadScope::State::Loaded{embedded.at("inline"), a});
     return a;
 }
 
