@@ -39,6 +39,7 @@ std::string PackedKit() {
                 return std::string();
             }
         }
+        fs::create_directories(root / "src");
         for (const char* b : {"battle-terrain", "config"}) {
             fs::copy(root / "kit" / b, root / "src" / b, fs::copy_options::recursive);
         }

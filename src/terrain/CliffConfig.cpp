@@ -140,24 +140,20 @@ void CliffConfig::CornerTemplate(const CliffTransitionInfo& tpl, const std::vect
 }
 
 void CliffConfig::RotationTemplate(const CliffTransitionInfo& t) {
-    CliffTransitionInfo a = t;
-    a.rotation = engine::Vec3(0.0f, 120.0f, 0.0f);
-    a.NW = t.S;
-    a.NE = t.NW;
-    a.S = t.NE;
-    a.Corner_N = t.Corner_SW;
-    a.Corner_SE = t.Corner_N;
-    a.Corner_SW = t.Corner_SE;
-    Put(a);
-    CliffTransitionInfo b = t;
-    b.rotation = engine::Vec3(0.0f, 240.0f, 0.0f);
-    b.NW = t.NE;
-    b.NE = t.S;
-    b.S = t.NW;
-    b.Corner_N = t.Corner_SE;
-    b.Corner_SE = t.Corner_SW;
-    b.Corner_SW = t.Corner_N;
-    Put(b);
+    // Each turn by 120 degrees hands every role the class of the role before it, so the second
+    // copy is the first turned once more.
+    CliffTransitionInfo turned = t;
+    for (const float degrees : {120.0f, 240.0f}) {
+        const CliffTransitionInfo from = turned;
+        turned.rotation = engine::Vec3(0.0f, degrees, 0.0f);
+        turned.NW = from.S;
+        turned.NE = from.NW;
+        turned.S = from.NE;
+        turned.Corner_N = from.Corner_SW;
+        turned.Corner_SE = from.Corner_N;
+        turned.Corner_SW = from.Corner_SE;
+        Put(turned);
+    }
 }
 
 void CliffConfig::Put(const CliffTransitionInfo& e) {

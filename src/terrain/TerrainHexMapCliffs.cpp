@@ -172,6 +172,10 @@ void TerrainHexMap::CreateRenderGrid(HexGrid* grid, const std::vector<engine::Re
             }
             RemoveAffectEverywhere(v.key);
             cliffMeshs->Remove(v.key);
+            // The stored form of a loaded (or saved) map still lists the pieces it held then, and
+            // would keep each removed piece's mesh alive; it is made anew before every save.
+            cliffMeshs->_keys.clear();
+            cliffMeshs->_values.clear();
         }
     }
 

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/web_server.h" // the web tests' loopback server
@@ -68,19 +67,6 @@ protected:
     Received Got() {
         std::lock_guard<std::mutex> lock(mutex);
         return received;
-    }
-
-    // Frames until `done` holds, for at most ten seconds of wall time.
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
     }
 
     std::unique_ptr<maptest::Assets> assets;

@@ -1,16 +1,18 @@
 // The map build: the skeleton, the pictures, the same bytes on every run, and "Demo" packed and
 // loaded while playing holding what the build made.
 #include <chrono>
-#include <thread>
+#include <set>
 
 #include "MapBuilder.h"
 #include "MapDescription.h"
 #include "MapPictures.h"
 #include "MapSkeleton.h"
 #include "PackedBundles.h"
+#include "engine/assets/Material.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "hexmap/HexCameraBase.h"
 #include "hexmap/HexGrid.h"
 #include "hexmap/HexGridChunk.h"
@@ -20,6 +22,7 @@
 #include "mapgen_fixture.h"
 #include "terrain/HexGridShaderData.h"
 #include "terrain/HexMeshChunk.h"
+#include "terrain/HexTerrain.h"
 #include "terrain/HexTerrainChunk.h"
 #include "terrain/MountainModel.h"
 
@@ -124,20 +127,7 @@ TEST(MapPicturesTest, PreviewSizesFollowTheMapsAspect) {
     EXPECT_EQ(mini->GetPixel(255, 192), engine::Color(0, 0, 0, 0));
 }
 
-class DemoBuildTest : public MapgenTest {
-protected:
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-};
+using DemoBuildTest = MapgenTest;
 
 TEST_F(DemoBuildTest, DemoBuildsTheSameTwiceAndLoadsWhilePlayingAsBuilt) {
     const std::string packedKit = PackedKit(temp().file("k"));
@@ -154,6 +144,33 @@ TEST_F(DemoBuildTest, DemoBuildsTheSameTwiceAndLoadsWhilePlayingAsBuilt) {
     EXPECT_EQ(names, (std::set<std::string>{"map-demo/Demo_mini.png", "map-demo/Demo_preview.png",
                                             "map-demo/Demo_scene.prefab"}));
     EXPECT_TRUE(engine::Application::isPlaying());
+    // Every chunk material draws with the control texture: the template stores its image once.
+    {
+        const auto scene = nlohmann::ordered_json::parse(one.at("map-demo/Demo_scene.prefab"));
+        std::vector<const nlohmann::ordered_json*> todo{&scene};
+        std::multiset<std::string> images;
+        int repeats = 0;
+        while (!todo.empty()) {
+            const auto* j = todo.back();
+            todo.pop_back();
+            if (j->is_object() && j->value("inline", "") == "Texture2D") {
+                if (j->contains("data")) {
+                    images.insert((*j)["data"].value("name", "") + " " + std::to_string((*j)["data"].value("width", 0)));
+                } else {
+                    ++repeats;
+                }
+            }
+            if (j->is_structured()) {
+                for (const auto& m : *j) {
+                    todo.push_back(&m);
+                }
+            }
+        }
+        EXPECT_GT(repeats, 10);
+        for (const std::string& image : images) {
+            EXPECT_EQ(images.count(image), 1u) << image;
+        }
+    }
 
     // Packed with the kit and loaded as the client loads it.
     fs::copy(temp().file("one/map-demo"), temp().file("k/src/map-demo"), fs::copy_options::recursive);
@@ -162,7 +179,7 @@ TEST_F(DemoBuildTest, DemoBuildsTheSameTwiceAndLoadsWhilePlayingAsBuilt) {
     Transform* parent = SceneObject::Create("Battle")->transform();
     bool complete = false;
     Ostrel::HexMap::LoadMapAsync("Demo", parent, [&](bool ok) { complete = ok; }, nullptr, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return complete; }));
+    ASSERT_TRUE(StepUntil([&] { return complete; }, std::chrono::seconds(20)));
     auto* map = parent->GetChild(0)->sceneObject()->GetComponent<Ostrel::HexMap>();
     ASSERT_TRUE(map);
     ASSERT_EQ(map->grids.size(), 144u);
@@ -180,6 +197,15 @@ TEST_F(DemoBuildTest, DemoBuildsTheSameTwiceAndLoadsWhilePlayingAsBuilt) {
     for (size_t i = 0; i < map->chunks2.size(); ++i) {
         auto* chunk = dynamic_cast<Ostrel::HexTerrainChunk*>(map->chunks2[i].get());
         EXPECT_EQ(chunk->hexMesh->vertices(), meshes[i]);
+    }
+
+    // The chunks draw with the terrain's own control texture, one texture as on the built map.
+    auto* terrain = dynamic_cast<Ostrel::HexTerrain*>(map->hexTerrain.get());
+    ASSERT_TRUE(terrain && terrain->controlTex);
+    for (const auto& c : map->chunks2) {
+        const auto material = c->sceneObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+        ASSERT_TRUE(material);
+        EXPECT_EQ(material->GetTexture("_Control"), terrain->controlTex);
     }
 
     // Pieces, models, water and the scenario as the description gives them.

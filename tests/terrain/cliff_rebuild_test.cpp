@@ -6,6 +6,7 @@
 #include <random>
 
 #include "support/TestSupport.h"
+#include "terrain/cliff_records.h"
 #include "terrain/terrain_test_fixture.h"
 
 using namespace Ostrel;
@@ -59,27 +60,6 @@ protected:
             }
         }
     }
-    static void ExpectRecordsConsistent(TerrainHexMap* map) {
-        for (HexTerrainChunk* c : Chunks(map)) {
-            for (const auto& [key, mf] : c->affectMeshs) {
-                EXPECT_TRUE(map->cliffMeshs->ContainsKey(key)) << "chunk " << c->x << "," << c->z << " keeps "
-                                                               << key.ToString();
-            }
-        }
-        // Each piece is recorded in the chunks of its three inner cells (NW, NE, S of its vertex).
-        for (const auto& [key, piece] : *map->cliffMeshs) {
-            if (!piece->meshFilter) {
-                continue;
-            }
-            const HexCoord s(key.x(), key.z() - 1); // the vertex is the north corner of S
-            for (const HexCoord& inner : {HexCoord(key.x() - 1, key.z()), key, s}) {
-                if (HexGrid* g = map->GetGrid(inner)) {
-                    auto* chunk = dynamic_cast<HexTerrainChunk*>(g->chunk2.get());
-                    EXPECT_TRUE(chunk->affectMeshs.ContainsKey(key)) << key.ToString() << " in " << inner.ToString();
-                }
-            }
-        }
-    }
     std::unique_ptr<terraintest::World> world;
 };
 
@@ -101,7 +81,7 @@ TEST_F(CliffRebuildTest, RaisingOneCellPlacesItsSixPiecesWithTheRightTurns) {
     }
     EXPECT_NEAR(turns[0].y, 0.0f, 1e-3f);
     ExpectPiecesMatchTheirCells(map);
-    ExpectRecordsConsistent(map);
+    terraintest::ExpectRecordsConsistent(map);
     // Lowering it again leaves flat vertices: every piece goes, from the map and the chunks.
     g->setElevation(0);
     EXPECT_EQ(map->cliffMeshs->Count(), 0);
@@ -118,7 +98,7 @@ TEST_F(CliffRebuildTest, SeededEditsKeepRecordsAndPiecesTrue) {
     for (int i = 0; i < 300; ++i) {
         map->grids[static_cast<size_t>(cell(rng))]->setElevation(level(rng) == 3 ? 0 : level(rng) % 3);
     }
-    ExpectRecordsConsistent(map);
+    terraintest::ExpectRecordsConsistent(map);
     ExpectPiecesMatchTheirCells(map);
     // Every chunk holds only live pieces.
     for (const auto& [key, piece] : *map->cliffMeshs) {
@@ -149,7 +129,7 @@ TEST_F(CliffRebuildTest, MissingTemplateLogsAndTheRebuildGoesOn) {
     EXPECT_TRUE(log.contains("cliffInfo.prefab:"));
     EXPECT_EQ(log.count("cliff piece template not found: cliff_223-000"), 3u) << "each vertex tries";
     EXPECT_EQ(map->cliffMeshs->Count(), 0);
-    ExpectRecordsConsistent(map);
+    terraintest::ExpectRecordsConsistent(map);
 }
 
 TEST_F(CliffRebuildTest, DestroyedPieceMeshInTheWeldIsSkipped) {
@@ -161,7 +141,7 @@ TEST_F(CliffRebuildTest, DestroyedPieceMeshInTheWeldIsSkipped) {
     auto it = map->cliffMeshs->begin();
     engine::Engine::DestroyImmediate(it->second->meshFilter.get());
     EXPECT_NO_THROW(g->GetNeighbor(HexDir::E)->setElevation(2));
-    ExpectRecordsConsistent(map);
+    terraintest::ExpectRecordsConsistent(map);
 }
 
 TEST_F(CliffRebuildTest, AlmostEqualIsPerAxisWithTheBoundIncluded) {

@@ -129,12 +129,11 @@ std::shared_ptr<T> Ref(const Json& ref, const AssetDecoders::RefResolver& refs, 
     }
     std::string name, bundle;
     if (ref.is_object() && ref.contains("inline")) {
-        const AssetResolver::InlineCodec* codec =
-            ref["inline"].is_string() ? AssetResolver::FindInline(ref["inline"].get<std::string>()) : nullptr;
-        if (!codec || !codec->load || !ref.contains("data")) {
-            throw std::runtime_error(std::string(what) + " is embedded in an unknown form");
+        try {
+            return std::dynamic_pointer_cast<T>(AssetResolver::LoadInline(ref));
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string(what) + ": " + e.what());
         }
-        return std::dynamic_pointer_cast<T>(codec->load(ref["data"]));
     }
     if (ref.is_string()) {
         name = ref.get<std::string>();

@@ -44,6 +44,45 @@ public:
     static std::optional<std::string> InlineTypeFor(const Asset& asset);
     static const InlineCodec* FindInline(const std::string& typeName);
 
+    // The embedded form of `asset` ({"inline": type, "data": ...}), or none when it is stored by
+    // name. While a SaveScope is open, each embedded asset is numbered ("index") and an asset
+    // embedded again is stored as {"inline": type, "same": index}: an asset that many owners
+    // share (a map's control texture in every chunk material) is stored once.
+    static std::optional<nlohmann::ordered_json> SaveInline(const Asset& asset);
+    // The asset of an embedded form. While a LoadScope is open, the forms of one "index" make one
+    // asset, so what was shared when saved is shared again. Throws std::runtime_error when the
+    // form cannot be made (unknown kind, no data, a "same" with no such asset in its file).
+    static std::shared_ptr<Asset> LoadInline(const nlohmann::ordered_json& embedded);
+
+    // One stored file being written: open around the whole save, so its numbering spans it.
+    class SaveScope {
+    public:
+        SaveScope();
+        ~SaveScope();
+        SaveScope(const SaveScope&) = delete;
+        SaveScope& operator=(const SaveScope&) = delete;
+        struct State;
+
+    private:
+        std::unique_ptr<State> state_;
+        State* previous_;
+    };
+    // One stored file being read. `file` is its whole stored form: an asset met as "same" before
+    // its first form was read (fields load in another order than they were written) is looked up
+    // in it.
+    class LoadScope {
+    public:
+        explicit LoadScope(const nlohmann::ordered_json* file);
+        ~LoadScope();
+        LoadScope(const LoadScope&) = delete;
+        LoadScope& operator=(const LoadScope&) = delete;
+        struct State;
+
+    private:
+        std::unique_ptr<State> state_;
+        State* previous_;
+    };
+
     // "engine::Mesh" -> "Mesh".
     static std::string TypeName(const std::type_info& type);
 };

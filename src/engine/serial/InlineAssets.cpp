@@ -63,8 +63,8 @@ int IntIn(const Json& j, const char* key, int lo, int hi, int fallback) {
     return static_cast<int>(it->get<int64_t>());
 }
 
-// A saved map embeds its control and fog textures once per material that draws with them; the
-// image is encoded once per content and reused for the others.
+// Outside a stored file nothing is shared, so a texture is embedded wherever it is held; its
+// image (and any equal image) is encoded once and reused.
 struct EncodedImage {
     uint64_t hash = 0;
     int width = 0, height = 0;
@@ -146,11 +146,8 @@ Json TextureRef(const std::shared_ptr<Texture>& tex) {
     if (!tex || !tex->alive()) {
         return nullptr;
     }
-    if (auto inlineType = AssetResolver::InlineTypeFor(*tex)) {
-        Json j = Json::object();
-        j["inline"] = *inlineType;
-        j["data"] = AssetResolver::FindInline(*inlineType)->save(*tex);
-        return j;
+    if (auto embedded = AssetResolver::SaveInline(*tex)) {
+        return std::move(*embedded);
     }
     const AssetKey key = AssetResolver::Locate(*tex);
     Json j = Json::object();

@@ -7,7 +7,8 @@
 //   {"inline": "Material", "data": the material payload form of the bundles (AssetDecoders.h), its
 //    textures as references or embedded textures}
 //
-// 8-bit formats round-trip exactly; float textures keep 8 bits per channel.
+// 8-bit formats round-trip exactly; float textures keep 8 bits per channel. Within one stored file a
+// texture that several materials draw with is embedded once (AssetResolver::SaveInline).
 #include "engine/serial/AssetResolver.h"
 
 namespace engine {

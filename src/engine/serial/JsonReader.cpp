@@ -182,14 +182,13 @@ void JsonReader::AssetRef(const char* name, std::shared_ptr<Object>& v, const st
     if (auto in = j->find("inline"); in != j->end()) {
         const AssetResolver::InlineCodec* codec =
             in->is_string() ? AssetResolver::FindInline(in->get<std::string>()) : nullptr;
-        auto data = j->find("data");
-        if (!codec || !codec->load || data == j->end()) {
+        if (!codec || !codec->load) {
             Log::Warning(context_ + ": embedded asset of an unknown kind; loads as none");
             v.reset();
             return;
         }
         try {
-            v = codec->load(*data);
+            v = AssetResolver::LoadInline(*j);
         } catch (const std::exception& e) {
             Log::Warning(context_ + ": embedded asset unreadable (" + e.what() + "); loads as none");
             v.reset();

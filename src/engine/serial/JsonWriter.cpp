@@ -78,11 +78,8 @@ void JsonWriter::AssetRef(const char* name, std::shared_ptr<Object>& v, const st
         Put(name, std::move(j));
         return;
     }
-    if (auto inlineType = AssetResolver::InlineTypeFor(*a)) {
-        Json j = Json::object();
-        j["inline"] = *inlineType;
-        j["data"] = AssetResolver::FindInline(*inlineType)->save(*a);
-        Put(name, std::move(j));
+    if (auto embedded = AssetResolver::SaveInline(*a)) {
+        Put(name, std::move(*embedded));
         return;
     }
     AssetKey key = AssetResolver::Locate(*a);

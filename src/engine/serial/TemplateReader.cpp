@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/serial/AssetResolver.h"
 #include "engine/serial/ComponentTypes.h"
 #include "engine/serial/JsonInteger.h"
 #include "engine/serial/JsonReader.h"
@@ -290,6 +292,9 @@ std::vector<SceneObject*> TemplateReader::Build(const Json& objects, Transform* 
     }
     built_.clear();
     built_.reserve(roots.size());
+    // Embedded assets shared within the stored form are shared again; activation below reads
+    // nothing of it, so the scope ends before any creation callback runs.
+    std::optional<AssetResolver::LoadScope> embedded(std::in_place, &objects);
     try {
         for (const Json* r : roots) {
             BuildObject(*r, parent, worldPositionStays, true);
@@ -321,6 +326,7 @@ std::vector<SceneObject*> TemplateReader::Build(const Json& objects, Transform* 
         }
     }
     pending_.clear();
+    embedded.reset();
     std::vector<SceneObject*> out;
     out.reserve(built.size());
     for (size_t i = 0; i < built.size(); ++i) {

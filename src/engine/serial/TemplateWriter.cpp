@@ -1,17 +1,20 @@
 #include "engine/serial/TemplateWriter.h"
 
 #include "engine/core/Log.h"
+#include "engine/serial/AssetResolver.h"
 #include "engine/serial/ComponentTypes.h"
 #include "engine/serial/JsonWriter.h"
 
 namespace engine {
 
 TemplateWriter::Json TemplateWriter::SaveObject(const SceneObject& root) {
+    const AssetResolver::SaveScope embedded;
     Number(root);
     return Write(root);
 }
 
 TemplateWriter::Json TemplateWriter::SaveObjects(const std::vector<const SceneObject*>& roots) {
+    const AssetResolver::SaveScope embedded;
     for (const SceneObject* r : roots) {
         Number(*r);
     }

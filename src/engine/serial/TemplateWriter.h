@@ -7,6 +7,8 @@
 //    "children": [...]}
 //
 // Local ids are numbered depth first from 1, so saving the same objects gives the same bytes.
+// Embedded assets are numbered in the order they are written, and one that several fields hold
+// is embedded once (see AssetResolver::SaveInline).
 // Components of unregistered types are left out with a warning.
 #include <unordered_map>
 #include <vector>
