@@ -33,7 +33,9 @@ engine::Transform* FirstChild(engine::Transform* t) {
     return t && t->childCount() > 0 ? t->GetChild(0) : nullptr;
 }
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 std::string Lower(std::string s) {
     for (char& c : s) {
@@ -86,7 +88,9 @@ void HexCamera::Awake() {
     }
 }
 
-void HexCamera::Start() { floor = engine::Plane(Vec3::up(), Vec3(0.0f, kGroundHeight, 0.0f)); }
+void HexCamera::Start() {
+    floor = engine::Plane(Vec3::up(), Vec3(0.0f, kGroundHeight, 0.0f));
+}
 
 void HexCamera::Update() {
     const float dt = Time::deltaTime();
@@ -236,8 +240,9 @@ void HexCamera::WindowsControl() {
     }
     if (Input::GetMouseButtonDown(0)) {
         const Vec3 m = Input::mousePosition();
-        if (!Util::IsPointerOverUIObject() && m.x >= 0.0f && m.x <= static_cast<float>(engine::Screen::width()) &&
-            m.y >= 0.0f && m.y <= static_cast<float>(engine::Screen::height())) {
+        if (!Util::IsPointerOverUIObject() && m.x >= 0.0f &&
+            m.x <= static_cast<float>(engine::Screen::width()) && m.y >= 0.0f &&
+            m.y <= static_cast<float>(engine::Screen::height())) {
             beginPosition = m;
             isPressing = true;
             isDraging = false;
@@ -290,13 +295,17 @@ void HexCamera::AdjustRotation(float delta) {
     SetTurn(rotationAngle);
 }
 
-void HexCamera::SetTurn(float degrees) { transform()->setLocalRotation(engine::Quat::Euler(0.0f, degrees, 0.0f)); }
+void HexCamera::SetTurn(float degrees) {
+    transform()->setLocalRotation(engine::Quat::Euler(0.0f, degrees, 0.0f));
+}
 
 void HexCamera::AdjustPosition(float xDelta, float zDelta, float yDelta) {
     SetPosition(transform()->localPosition() + Vec3(xDelta, yDelta, zDelta));
 }
 
-void HexCamera::SetPosition(Vec3 pos) { transform()->setLocalPosition(ClampPosition(pos)); }
+void HexCamera::SetPosition(Vec3 pos) {
+    transform()->setLocalPosition(ClampPosition(pos));
+}
 
 Vec3 HexCamera::ClampPosition(Vec3 p) const {
     return Vec3(Maths::Clamp(p.x, leftBottomBound.x, rightTopBound.x), kGroundHeight,
@@ -316,14 +325,20 @@ Vec3 HexCamera::GetWorldPos(Vec3 v) {
     return RigMotion::GroundOffset(*cam, floor, v, transform()->localPosition());
 }
 
-float HexCamera::AngleBetween(Vec2 vector1, Vec2 vector2) { return RigMotion::AngleBetween(vector1, vector2); }
+float HexCamera::AngleBetween(Vec2 vector1, Vec2 vector2) {
+    return RigMotion::AngleBetween(vector1, vector2);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Glide and focus
 
-void HexCamera::ResetInertia() { RigMotion::ResetInertia(inertiaActive, inertiaSpeed, inertiaAge); }
+void HexCamera::ResetInertia() {
+    RigMotion::ResetInertia(inertiaActive, inertiaSpeed, inertiaAge);
+}
 
-void HexCamera::SetInertiaSpeed(Vec3 newSpeed) { inertiaSpeed = RigMotion::BlendInertia(inertiaSpeed, newSpeed); }
+void HexCamera::SetInertiaSpeed(Vec3 newSpeed) {
+    inertiaSpeed = RigMotion::BlendInertia(inertiaSpeed, newSpeed);
+}
 
 void HexCamera::FocusOn(Vec3 pos, bool animated) {
     isPressing = false;
@@ -344,7 +359,9 @@ void HexCamera::FocusOn(Vec3 pos, bool animated) {
     });
 }
 
-void HexCamera::OnKill() { tweener.reset(); }
+void HexCamera::OnKill() {
+    tweener.reset();
+}
 
 void HexCamera::StopCameraTweener() {
     if (std::shared_ptr<engine::Tween> t = tweener) {
@@ -404,8 +421,8 @@ bool HexCamera::IsEmulator() const {
     return Contains(fingerprint, "generic") || Contains(lowerFingerprint, "vbox") ||
            Contains(lowerFingerprint, "test-keys") || Contains(model, "google_sdk") ||
            Contains(model, "Emulator") || Contains(model, "Android SDK built for x86") ||
-           Contains(manufacturer, "Genymotion") || (Contains(brand, "generic") && Contains(device, "generic")) ||
-           Contains(product, "google_sdk");
+           Contains(manufacturer, "Genymotion") ||
+           (Contains(brand, "generic") && Contains(device, "generic")) || Contains(product, "google_sdk");
 }
 
 } // namespace Ostrel

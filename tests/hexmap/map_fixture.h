@@ -147,6 +147,12 @@ public:
         }
         link->AddComponent<engine::Camera>();
         AddRegistered<Ostrel::HexCameraBase>(rig, "Ostrel.HexCamera");
+        // As the map tool does: what the rig's creation added for the screen is not stored.
+        for (engine::Component* c : link->GetComponents<engine::Component>()) {
+            if (c->typeName() == "Upscaling") {
+                engine::Engine::DestroyImmediate(c);
+            }
+        }
         root->AddComponent<engine::BoxCollider>();
         auto* map = root->AddComponent<Ostrel::HexMap>();
         map->setMapName(spec.name);

@@ -1,9 +1,7 @@
 // The board camera rig in built maps: the stored rig holds no upscaling (its creation's own is
 // destroyed at once), and the loaded rig adds one for the screen it runs on.
 #include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MapBuilder.h"
@@ -47,20 +45,7 @@ std::vector<std::string> ComponentTypes(const json& object) {
     return out;
 }
 
-class RigBuildTest : public MapgenTest {
-protected:
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-};
+class RigBuildTest : public MapgenTest {};
 
 TEST_F(RigBuildTest, TheSkeletonsRigIsTheBoardCameraWithoutUpscaling) {
     SceneObject* root = mapgen::MakeMapSkeleton();
@@ -101,8 +86,9 @@ TEST_F(RigBuildTest, DemoStoresNoUpscalingAndLoadsWithOneOnATallScreen) {
     mapgen::PackedBundles bundles(temp().file("all"));
     engine::Transform* parent = SceneObject::Create("Battle")->transform();
     bool complete = false;
-    Ostrel::HexMap::LoadMapAsync("Demo", parent, [&](bool ok) { complete = ok; }, nullptr, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return complete; }));
+    Ostrel::HexMap::LoadMapAsync(
+        "Demo", parent, [&](bool ok) { complete = ok; }, nullptr, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return complete; }, std::chrono::seconds(20)));
     auto* map = parent->GetChild(0)->sceneObject()->GetComponent<Ostrel::HexMap>();
     ASSERT_TRUE(map);
     auto* hex = dynamic_cast<Ostrel::HexCamera*>(map->hexCamera.get());

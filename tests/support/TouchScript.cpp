@@ -18,7 +18,9 @@ TouchScript& TouchScript::Hold(const Frame& fingers, int frames) {
     return *this;
 }
 
-TouchScript& TouchScript::None(int frames) { return Hold({}, frames); }
+TouchScript& TouchScript::None(int frames) {
+    return Hold({}, frames);
+}
 
 TouchScript& TouchScript::Move(const Frame& from, const Frame& to, int frames) {
     if (frames < 1) {
@@ -45,7 +47,9 @@ TouchScript& TouchScript::Drag(int fingerId, engine::Vec2 from, engine::Vec2 to,
     return Move({{fingerId, from}}, {{fingerId, to}}, frames);
 }
 
-void TouchScript::Inject(const Frame& frame) { engine::Input::SetFingers(frame); }
+void TouchScript::Inject(const Frame& frame) {
+    engine::Input::SetFingers(frame);
+}
 
 bool TouchScript::StepNext(engine::Engine& engine, float dt) {
     if (next_ >= frames_.size()) {

@@ -49,8 +49,7 @@ public:
     // frame is left.
     bool StepNext(engine::Engine& engine, float dt = 1.0f / 60.0f);
     // StepNext until the script ends, calling `after(i)` after frame i's step.
-    void Play(engine::Engine& engine, float dt = 1.0f / 60.0f,
-              const std::function<void(size_t)>& after = {});
+    void Play(engine::Engine& engine, float dt = 1.0f / 60.0f, const std::function<void(size_t)>& after = {});
 
 private:
     std::vector<Frame> frames_;

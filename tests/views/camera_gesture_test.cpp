@@ -52,8 +52,13 @@ const Vec2 kFrom(640, 300);
 const Vec2 kTo(700, 420);
 
 Gesture DragCase(float zoom, float turn) {
-    return {"drag under the finger", zoom, turn, kFrom,
-            [](vtest::TouchScript& s) { s.Add({{1, kFrom}}).Drag(1, kFrom, kTo, 10); },
+    return {"drag under the finger",
+            zoom,
+            turn,
+            kFrom,
+            [](vtest::TouchScript& s) {
+                s.Add({{1, kFrom}}).Drag(1, kFrom, kTo, 10);
+            },
             [](GestureTest& t, Ostrel::HexCamera& hex, const std::vector<Snapshot>& frames, Vec3 ground) {
                 EXPECT_TRUE(hex.IsDraging());
                 EXPECT_GT((frames.back().root - frames.front().root).Magnitude(), 1.0f);
@@ -80,7 +85,10 @@ TEST_F(GestureTest, TouchGestures) {
                      },
                      unmoved});
     table.push_back({"a tap without movement", 0.65f, 0.0f, kFrom,
-                     [](vtest::TouchScript& s) { s.Hold({{1, kFrom}}, 3).None(3); }, unmoved});
+                     [](vtest::TouchScript& s) {
+                         s.Hold({{1, kFrom}}, 3).None(3);
+                     },
+                     unmoved});
     table.push_back({"a flick glides on the same way and stops within a second", 0.65f, 0.0f, kFrom,
                      [](vtest::TouchScript& s) {
                          s.Add({{1, kFrom}}).Drag(1, kFrom, kFrom + Vec2(0, 150), 5).None(90);
@@ -150,8 +158,11 @@ TEST_F(GestureTest, TouchGestures) {
                          Near(t.GroundUnder(hex, Vec2(660, 360)), ground, 0.05f);
                      }});
     table.push_back({"a touch over the interface moves nothing", 0.65f, 0.0f, kFrom,
-                     [](vtest::TouchScript& s) { s.Add({{1, kFrom}}).Drag(1, kFrom, kTo, 10).None(3); },
-                     unmoved, [] {
+                     [](vtest::TouchScript& s) {
+                         s.Add({{1, kFrom}}).Drag(1, kFrom, kTo, 10).None(3);
+                     },
+                     unmoved,
+                     [] {
                          SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
                          SceneObject* canvas = SceneObject::Create("Canvas");
                          canvas->AddComponent<Canvas>();
@@ -163,7 +174,8 @@ TEST_F(GestureTest, TouchGestures) {
                          rt->setAnchorMax(Vec2(1, 1));
                          rt->setSizeDelta(Vec2(0, 0));
                      }});
-    table.push_back({"one of two fingers lifts: the other starts a drag where it is", 0.65f, 0.0f, Vec2(500, 300),
+    table.push_back({"one of two fingers lifts: the other starts a drag where it is", 0.65f, 0.0f,
+                     Vec2(500, 300),
                      [](vtest::TouchScript& s) {
                          s.Hold({{1, Vec2(500, 300)}, {2, Vec2(800, 300)}}, 3)
                              .Hold({{1, Vec2(500, 300)}}, 2)
@@ -191,7 +203,8 @@ TEST_F(GestureTest, TouchGestures) {
         const Vec3 ground = GroundUnder(*rig.hex, g.anchor);
         vtest::TouchScript script;
         g.script(script);
-        std::vector<Snapshot> frames{{rig.root->transform()->localPosition(), rig.hex->zoom, rig.hex->rotationAngle}};
+        std::vector<Snapshot> frames{
+            {rig.root->transform()->localPosition(), rig.hex->zoom, rig.hex->rotationAngle}};
         script.Play(engine(), 1.0f / 60.0f, [&](size_t) {
             frames.push_back({rig.root->transform()->localPosition(), rig.hex->zoom, rig.hex->rotationAngle});
         });

@@ -73,7 +73,7 @@ TEST_F(LuaCameraTest, TheMapsRigIsTheBoardCamera) {
     EXPECT_EQ(hex->rightTopBound, engine::Vec3(map->worldWidth - 51.96152f, 0, map->worldLength - 30));
     Expect({
         {"return rig:GetCamera().name", "UpscalingCamera"},
-        {"return Camera.main.name", "UpscalingCamera"},
+        {"return tostring(rig:GetCamera() == Camera.main)", "true"},
         {"return tostring(rig:IsEmulator())", "false"},
         {"return tostring(rig:IsDraging())", "false"},
         {"return tostring(Ostrel.HexCamera.AngleBetween(Vector2(1, 0), Vector2(0, 1)))", "90"},
@@ -101,10 +101,10 @@ TEST_F(LuaCameraTest, TheMapsRigIsTheBoardCamera) {
     for (const lua::MemberInfo& m : info->members) {
         names.insert(m.name);
     }
-    EXPECT_EQ(names, (std::set<std::string>{"==", "IsEmulator", "GetCamera", "Update", "AngleBetween", "IsDraging",
-                                            "FocusOn", "SetBound", "ClampPosition", "stickMinZoom",
-                                            "stickMaxZoom", "swivelMinZoom", "swivelMaxZoom", "moveSpeedMinZoom",
-                                            "moveSpeedMaxZoom", "rotationSpeed"}));
+    EXPECT_EQ(names, (std::set<std::string>{"==", "IsEmulator", "GetCamera", "Update", "AngleBetween",
+                                            "IsDraging", "FocusOn", "SetBound", "ClampPosition",
+                                            "stickMinZoom", "stickMaxZoom", "swivelMinZoom", "swivelMaxZoom",
+                                            "moveSpeedMinZoom", "moveSpeedMaxZoom", "rotationSpeed"}));
 }
 
 TEST_F(LuaCameraTest, ArgumentErrorsReachTheScript) {

@@ -64,9 +64,9 @@ TEST_F(RigMotionTest, ThresholdAngleAndPinch) {
         std::optional<float> delta;
     };
     const PinchCase pinches[] = {
-        {100, 200, 0.5f}, {200, 100, -1.0f}, {150, 150, 0.0f},
-        {0, 0, std::nullopt}, // coincident fingers in both frames: no zoom at all
-        {0, 50, 1.0f},        // one zero distance keeps the formula
+        {100, 200, 0.5f}, {200, 100, -1.0f},
+        {150, 150, 0.0f}, {0, 0, std::nullopt}, // coincident fingers in both frames: no zoom at all
+        {0, 50, 1.0f},                          // one zero distance keeps the formula
     };
     for (const PinchCase& c : pinches) {
         const auto d = RigMotion::PinchZoom(c.oldDistance, c.distance);
@@ -112,8 +112,8 @@ TEST_F(RigMotionTest, ZoomPoseFollowsTheLimits) {
         float zoom, delta, result, stickZ, pitch;
     };
     const ZoomCase cases[] = {
-        {0.0f, 0.0f, 0.0f, -110.0f, 90.0f}, {0.65f, 0.0f, 0.65f, -67.75f, 60.75f},
-        {1.0f, 0.0f, 1.0f, -45.0f, 45.0f},  {0.5f, 2.0f, 1.0f, -45.0f, 45.0f},
+        {0.0f, 0.0f, 0.0f, -110.0f, 90.0f},  {0.65f, 0.0f, 0.65f, -67.75f, 60.75f},
+        {1.0f, 0.0f, 1.0f, -45.0f, 45.0f},   {0.5f, 2.0f, 1.0f, -45.0f, 45.0f},
         {0.5f, -2.0f, 0.0f, -110.0f, 90.0f},
     };
     for (const ZoomCase& c : cases) {

@@ -47,8 +47,8 @@ TEST_F(HexCameraTest, FirstFrameAppliesTheZoomAndClampsTheFocus) {
     struct ZoomCase {
         float zoom, stickZ, pitch;
     };
-    for (const ZoomCase& c : {ZoomCase{0.0f, -110.0f, 90.0f}, ZoomCase{0.65f, -67.75f, 60.75f},
-                              ZoomCase{1.0f, -45.0f, 45.0f}}) {
+    for (const ZoomCase& c :
+         {ZoomCase{0.0f, -110.0f, 90.0f}, ZoomCase{0.65f, -67.75f, 60.75f}, ZoomCase{1.0f, -45.0f, 45.0f}}) {
         SCOPED_TRACE(c.zoom);
         camtest::Rig r = MakeRig(Vec3(-50, 20, 300));
         r.hex->zoom = c.zoom;
@@ -242,6 +242,23 @@ TEST_F(HexCameraTest, DoubleClickWithinTheDelay) {
     EXPECT_FALSE(release()); // too late: counted, not a double click
     EXPECT_FALSE(release()); // a third release clears the count
     EXPECT_EQ(r.hex->clicked, 0.0f);
+}
+
+TEST_F(HexCameraTest, ResetRotateSchedulesTheSpringBackTheShortWay) {
+    camtest::Rig r = StartedRig();
+    r.hex->rotationAngle = 300.0f;
+    r.root->transform()->setLocalRotation(Quat::Euler(0, 300, 0));
+    r.hex->zoom = 0.9f;
+    r.hex->ResetRotate();
+    Steps(47);
+    EXPECT_EQ(r.hex->rotationAngle, 300.0f); // still counting down
+    Steps(3);
+    EXPECT_TRUE(r.hex->resetRotate);
+    EXPECT_NEAR(r.hex->startRotateY, -60.0f, 1e-3f); // 300 turns back through 360, not through 180
+    Steps(30);
+    EXPECT_NEAR(r.hex->rotationAngle, 0.0f, 1e-4f);
+    EXPECT_NEAR(r.hex->zoom, 0.65f, 1e-5f);
+    Near(r.root->transform()->localRotation() * Vec3::forward(), Vec3::forward());
 }
 
 } // namespace

@@ -39,13 +39,9 @@ TEST_F(UpscalingTest, TextureSizeFollowsTheScreenHeight) {
         int width;
     };
     const SizeCase cases[] = {
-        {2400, 1080, true, 1600},
-        {2561, 1440, true, 1280}, // 1280.5: the half goes to the even neighbour
-        {2563, 1440, true, 1282}, // 1281.5
-        {1920, 1080, true, 1280},
-        {1000, 721, true, 999},
-        {1280, 720, false, 0},
-        {800, 480, false, 0},
+        {2400, 1080, true, 1600}, {2561, 1440, true, 1280}, // 1280.5: the half goes to the even neighbour
+        {2563, 1440, true, 1282},                           // 1281.5
+        {1920, 1080, true, 1280}, {1000, 721, true, 999},   {1280, 720, false, 0}, {800, 480, false, 0},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));

@@ -60,6 +60,8 @@ TEST_F(CameraWiringTest, TheLoadedRigHoldsTheMapsRectangleAndPicksTheCellUnderTh
     vtest::TouchScript::Inject({{1, Vec2(1200, 540)}});
     EXPECT_EQ(map->GetRaycastGrid(), nullptr);
     Step();
+    // The stored map held no upscaling: the loaded rig made exactly one.
+    EXPECT_EQ(rig->ccamera->sceneObject()->GetComponents<Ostrel::Upscaling>().size(), 1u);
     Camera* picking = rig->GetCamera();
     ASSERT_TRUE(picking);
     ASSERT_NE(rig->ccamera.get(), picking); // 1080 lines: the board is drawn at 720
