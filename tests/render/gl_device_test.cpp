@@ -329,4 +329,25 @@ TEST_F(GlDeviceTest, AScreenshotHoldsWhatTheScreenShowed) {
     EXPECT_EQ(block[15], Color32(0, 0, 0, 0)); // past the right edge
 }
 
+// The default camera clears to a see-through colour; the screen (window, screenshot, texture reads)
+// still shows it opaque, while the framebuffer keeps what was drawn.
+TEST_F(GlDeviceTest, TheScreenShowsNoTransparency) {
+    Screen::SetResolution(8, 4);
+    engine().SetRenderPass([&] {
+        Begin(8, 4, Color(0.2f, 0.4f, 0.6f, 0.0f));
+        End();
+    });
+    const std::string path = temp().file("clear.png");
+    ScreenFrame::RequestScreenshot(path);
+    Step();
+    EXPECT_EQ(Screen(8, 4)[0].a, 0);
+    std::vector<Color32> shown;
+    ScreenFrame::Read(0, 0, 8, 4, shown);
+    EXPECT_EQ(shown, std::vector<Color32>(32, Color32(51, 102, 153, 255)));
+    int w = 0, h = 0;
+    std::vector<Color32> decoded;
+    ASSERT_TRUE(vtest::DecodePngFile(path, w, h, decoded));
+    EXPECT_EQ(decoded, shown);
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "render/RenderTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -59,9 +60,7 @@ protected:
     }
 
     Camera* MakeCamera(const std::string& name, float depth, Vec3 position = Vec3(0, 0, -10)) {
-        SceneObject* o = SceneObject::Create(name);
-        o->transform()->setPosition(position);
-        Camera* c = o->AddComponent<Camera>();
+        Camera* c = rtest::Place(name, position)->AddComponent<Camera>();
         c->setDepth(depth);
         return c;
     }
@@ -75,9 +74,8 @@ protected:
     }
     MeshRenderer* MakeRenderer(const std::string& name, Vec3 position, std::shared_ptr<Material> m,
                                int layer = 0) {
-        SceneObject* o = SceneObject::Create(name);
+        SceneObject* o = rtest::Place(name, position);
         o->setLayer(layer);
-        o->transform()->setPosition(position);
         o->AddComponent<MeshFilter>()->setSharedMesh(quad);
         MeshRenderer* r = o->AddComponent<MeshRenderer>();
         r->setSharedMaterial(std::move(m));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <type_traits>
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
@@ -30,16 +29,6 @@ std::string ClearText(unsigned mask) {
         }
     }
     return s.empty() ? "none" : s;
-}
-
-// An upload happens on first use and whenever the asset's change counter moved since the last one.
-template <class Key, class Stamp>
-void CountUpload(std::map<Key, Stamp>& sent, std::type_identity_t<Key> key, Stamp now, int& uploads) {
-    auto [it, fresh] = sent.try_emplace(key, now);
-    if (fresh || it->second != now) {
-        it->second = now;
-        ++uploads;
-    }
 }
 
 const char* ModeName(ImmediateMode m) {
@@ -76,7 +65,7 @@ std::vector<std::string> RecordingDevice::Lines(const std::string& prefix) const
 }
 
 void RecordingDevice::BeginFrame(const FrameInfo& frame) {
-    counters_ = {};
+    uploads_.BeginFrame();
     target_ = nullptr;
     log_.push_back("frame " + std::to_string(frame.frame) + " " + std::to_string(frame.screenWidth) + "x" +
                    std::to_string(frame.screenHeight));
@@ -108,11 +97,9 @@ void RecordingDevice::EndView() {
 }
 
 void RecordingDevice::UseTexture(const Texture* texture) {
-    const auto* t2d = dynamic_cast<const Texture2D*>(texture);
-    if (!t2d) {
-        return;
+    if (const auto* t2d = dynamic_cast<const Texture2D*>(texture)) {
+        uploads_.NeedsUpload(*t2d);
     }
-    CountUpload(uploadedTextures_, t2d, t2d->uploadCount(), counters_.textureUploads);
 }
 
 void RecordingDevice::UseMaterial(const Material* material) {
@@ -126,25 +113,28 @@ void RecordingDevice::UseMaterial(const Material* material) {
 }
 
 void RecordingDevice::UseMesh(const Mesh* mesh) {
-    if (!mesh) {
-        return;
+    if (mesh) {
+        uploads_.NeedsUpload(*mesh);
     }
-    CountUpload(uploadedMeshes_, mesh, mesh->version(), counters_.meshUploads);
 }
 
 void RecordingDevice::DrawMesh(const MeshDraw& d) {
     UseMesh(d.mesh);
     UseMaterial(d.material);
     UseTexture(d.mainTexture);
-    ++counters_.draws;
-    log_.push_back("draw " + d.name + " submesh=" + std::to_string(d.subMesh) +
-                   " material=" + NameOr(d.material, "none") + " texture=" + NameOr(d.mainTexture, "none"));
+    uploads_.CountDraw();
+    std::string line = "draw " + d.name + " submesh=" + std::to_string(d.subMesh) +
+                       " material=" + NameOr(d.material, "none") + " texture=" + NameOr(d.mainTexture, "none");
+    if (d.tint != Color::white()) {
+        line += " color=" + ColorText(d.tint);
+    }
+    log_.push_back(line);
 }
 
 void RecordingDevice::DrawUi(const UiBatch& b) {
     UseMaterial(b.material);
     UseTexture(b.texture);
-    ++counters_.draws;
+    uploads_.CountDraw();
     std::string line = "ui " + b.name + " material=" + NameOr(b.material, "none") +
                        " texture=" + NameOr(b.texture, "none") + " stencil=" + std::to_string(b.stencilLevel);
     if (b.stencilOp == StencilOp::Increment) {
@@ -160,7 +150,7 @@ void RecordingDevice::DrawUi(const UiBatch& b) {
 
 void RecordingDevice::DrawImmediate(const ImmediateBatch& b) {
     UseMaterial(b.material);
-    ++counters_.draws;
+    uploads_.CountDraw();
     log_.push_back(std::string("immediate ") + ModeName(b.mode) +
                    " vertices=" + std::to_string(b.vertices.size()) +
                    " material=" + NameOr(b.material, "none") + " pass=" + std::to_string(b.pass));
@@ -191,11 +181,11 @@ void RecordingDevice::ReleaseRenderTexture(const RenderTexture& t) {
 }
 
 void RecordingDevice::ForgetTexture(const Texture& texture) {
-    uploadedTextures_.erase(&texture);
+    uploads_.Forget(texture);
 }
 
 void RecordingDevice::ForgetMesh(const Mesh& mesh) {
-    uploadedMeshes_.erase(&mesh);
+    uploads_.Forget(mesh);
 }
 
 } // namespace engine

@@ -1,26 +1,25 @@
 #pragma once
 // A render device that draws nothing and writes one stable text line per command, so tests see
-// what would be drawn, in which order and into which target, without GL. It counts uploads the way
-// the pixel device makes them: a Texture2D on first use and when its uploadCount() changed (every
-// texture slot of a drawn material, and a UI element's texture), a mesh when its version() changed.
+// what would be drawn, in which order and into which target, without GL. It counts uploads with the
+// pixel device's rule (UploadTracker) for what that device would send: every texture slot of a
+// drawn material, the draw's main texture or a UI element's, and the drawn mesh.
 //
 // Lines:
 //   frame <n> <w>x<h>
 //   target <screen|texture name>         viewport <x> <y> <w> <h>
 //   clear <color|depth|stencil...> (r, g, b, a)
 //   camera <name> target=<screen|texture> size=<w>x<h> clear=<flags> color=(r, g, b, a)
-//   draw <name> submesh=<i> material=<name> texture=<name|none>
+//   draw <name> submesh=<i> material=<name> texture=<name|none>[ color=(r, g, b, a) when tinted]
 //   ui <name> material=<name> texture=<name|none> stencil=<level>[ increment| decrement][ nocolor]
 //   immediate <lines|triangles|quads> vertices=<n> material=<name|none> pass=<n>
 //   end camera
 //   rendertexture create <name> <w>x<h>  /  rendertexture release <name>
 // Colours print with two decimals.
-#include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/UploadTracker.h"
 
 namespace engine {
 
@@ -52,7 +51,7 @@ public:
     void ReleaseRenderTexture(const RenderTexture& texture) override;
     void ForgetTexture(const Texture& texture) override;
     void ForgetMesh(const Mesh& mesh) override;
-    RenderCounters counters() const override { return counters_; }
+    RenderCounters counters() const override { return uploads_.counters(); }
     bool cullsOutsideView() const override { return false; }
 
     // The target draws now go to (null: the screen).
@@ -66,10 +65,8 @@ private:
     void UseMesh(const Mesh* mesh);
 
     std::vector<std::string> log_;
-    RenderCounters counters_;
+    UploadTracker uploads_;
     const RenderTexture* target_ = nullptr;
-    std::map<const Texture*, int> uploadedTextures_; // the uploadCount() last sent
-    std::map<const Mesh*, uint64_t> uploadedMeshes_; // the version() last sent
 };
 
 } // namespace engine

@@ -85,13 +85,15 @@ struct ViewSetup {
 };
 
 // One sub-mesh drawn with one material. Matrices map object space to clip space as
-// projection × view × model. mainTexture is the material's main texture at the moment of the draw.
+// projection × view × model. mainTexture is the material's main texture at the moment of the draw
+// (a sprite's own texture for a sprite); tint multiplies the colour drawn (a sprite's colour).
 struct MeshDraw {
     std::string name; // the renderer's object name, for the log
     const Mesh* mesh = nullptr;
     int subMesh = 0;
     const Material* material = nullptr;
     const Texture* mainTexture = nullptr;
+    Color tint = Color::white();
     Mat4 model = Mat4::identity();
     Mat4 view = Mat4::identity();
     Mat4 projection = Mat4::identity();

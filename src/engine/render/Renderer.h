@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec4.h"
 #include "engine/serial/FieldVisitor.h"
@@ -22,11 +23,21 @@ namespace engine {
 class Camera;
 class Material;
 class Mesh;
+class Texture;
 
-// The geometry a renderer has for one camera, placed in the world by `model`.
+// The geometry a renderer has for one camera, placed in the world by `model`. A renderer that
+// brings its own picture (a sprite) names it as `mainTexture`, drawn in place of the material's,
+// and may name the material it draws with while it has none of its own. `tint` multiplies the
+// drawn colour, so a colour change needs no new mesh.
 struct RendererMesh {
+    RendererMesh() = default;
+    RendererMesh(std::shared_ptr<Mesh> m, const Mat4& placed) : mesh(std::move(m)), model(placed) {}
+
     std::shared_ptr<Mesh> mesh;
     Mat4 model = Mat4::identity();
+    std::shared_ptr<Texture> mainTexture;
+    std::shared_ptr<Material> defaultMaterial;
+    Color tint = Color::white();
 };
 
 class Renderer : public Component {

@@ -374,13 +374,16 @@ void SceneRenderer::RenderCamera(Camera& camera, const std::function<void()>& af
         if (!r || !r->isActiveAndEnabled()) {
             continue;
         }
-        r->setVisible(true);
         RendererMesh mesh = r->MeshForCamera(camera);
         if (!mesh.mesh) {
             continue;
         }
+        r->setVisible(true);
         const float distance = Vec3::Dot(r->bounds().center - eye, forward);
-        const auto& materials = r->sharedMaterials();
+        const auto& own = r->sharedMaterials();
+        const bool hasOwn = std::any_of(own.begin(), own.end(), [](const auto& m) { return m != nullptr; });
+        const std::vector<std::shared_ptr<Material>> fallback{mesh.defaultMaterial};
+        const auto& materials = hasOwn || !mesh.defaultMaterial ? own : fallback;
         const int subMeshes = std::max(1, mesh.mesh->subMeshCount());
         for (int i = 0; i < subMeshes && i < static_cast<int>(materials.size()); ++i) {
             if (!materials[static_cast<size_t>(i)]) {
@@ -409,8 +412,10 @@ void SceneRenderer::RenderCamera(Camera& camera, const std::function<void()>& af
             d.mesh = item.mesh.mesh.get();
             d.subMesh = item.subMesh;
             d.material = item.material.get();
-            const std::shared_ptr<Texture> mainTexture = item.material->mainTexture();
+            const std::shared_ptr<Texture> mainTexture =
+                item.mesh.mainTexture ? item.mesh.mainTexture : item.material->mainTexture();
             d.mainTexture = mainTexture.get();
+            d.tint = item.mesh.tint;
             d.model = item.mesh.model;
             d.view = view;
             d.projection = projection;

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/ScreenFrame.h"
+#include "engine/render/UploadTracker.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlPrograms.h"
 
@@ -32,38 +33,26 @@ struct Vertex {
     float tangent[4];
 };
 
+// The shared vertex stage's attributes over a vertex type with the members position, normal,
+// color (four bytes), uv0, uv1 and tangent: Vertex for meshes and immediate batches, UIVertex for UI
+// batches, which are sent as they are.
+template <class V>
 void VertexLayout() {
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-    glEnableVertexAttribArray(kAttribPosition);
-    glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(kAttribNormal);
-    glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(kAttribColor);
-    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(kAttribUv0);
-    glVertexAttribPointer(kAttribUv0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, uv0)));
-    glEnableVertexAttribArray(kAttribUv1);
-    glVertexAttribPointer(kAttribUv1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, uv1)));
-    glEnableVertexAttribArray(kAttribTangent);
-    glVertexAttribPointer(kAttribTangent, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tangent)));
-}
-
-void UiVertexLayout() {
-    const auto stride = static_cast<GLsizei>(sizeof(UIVertex));
-    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-    glEnableVertexAttribArray(kAttribPosition);
-    glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(kAttribNormal);
-    glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIVertex, normal)));
-    glEnableVertexAttribArray(kAttribColor);
-    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(UIVertex, color)));
-    glEnableVertexAttribArray(kAttribUv0);
-    glVertexAttribPointer(kAttribUv0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIVertex, uv0)));
-    glEnableVertexAttribArray(kAttribUv1);
-    glVertexAttribPointer(kAttribUv1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIVertex, uv1)));
-    glEnableVertexAttribArray(kAttribTangent);
-    glVertexAttribPointer(kAttribTangent, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIVertex, tangent)));
+    static_assert(sizeof(V::position) == 3 * sizeof(float) && sizeof(V::normal) == 3 * sizeof(float) &&
+                  sizeof(V::color) == 4 && sizeof(V::uv0) == 2 * sizeof(float) &&
+                  sizeof(V::uv1) == 2 * sizeof(float) && sizeof(V::tangent) == 4 * sizeof(float));
+    const auto stride = static_cast<GLsizei>(sizeof(V));
+    auto attribute = [stride](GLuint slot, GLint size, GLenum type, size_t offset) {
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(kAttribPosition, 3, GL_FLOAT, offsetof(V, position));
+    attribute(kAttribNormal, 3, GL_FLOAT, offsetof(V, normal));
+    attribute(kAttribColor, 4, GL_UNSIGNED_BYTE, offsetof(V, color));
+    attribute(kAttribUv0, 2, GL_FLOAT, offsetof(V, uv0));
+    attribute(kAttribUv1, 2, GL_FLOAT, offsetof(V, uv1));
+    attribute(kAttribTangent, 4, GL_FLOAT, offsetof(V, tangent));
 }
 
 GLenum WrapOf(TextureWrapMode m) {
@@ -99,6 +88,35 @@ void Swizzle(GLint r, GLint g, GLint b, GLint a) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, g);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, b);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, a);
+}
+
+// How a format of bytes is stored, and how the sampler reads it back as RGBA.
+struct ByteLayout {
+    GLint internal;
+    GLenum format;
+    GLint swizzle[4];
+};
+
+const ByteLayout* ByteLayoutOf(TextureFormat f) {
+    static const ByteLayout alpha8{GL_R8, GL_RED, {GL_ONE, GL_ONE, GL_ONE, GL_RED}};
+    static const ByteLayout rgb24{GL_RGB8, GL_RGB, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}};
+    static const ByteLayout rgba32{GL_RGBA8, GL_RGBA, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}};
+    // Bytes are A, R, G, B: read them as RGBA and let the sampler reorder.
+    static const ByteLayout argb32{GL_RGBA8, GL_RGBA, {GL_GREEN, GL_BLUE, GL_ALPHA, GL_RED}};
+    switch (f) {
+    case TextureFormat::Alpha8:
+        return &alpha8;
+    case TextureFormat::RGB24:
+        return &rgb24;
+    case TextureFormat::RGBA32:
+        return &rgba32;
+    case TextureFormat::ARGB32:
+        return &argb32;
+    case TextureFormat::RFloat:
+    case TextureFormat::RGBAFloat:
+        break;
+    }
+    return nullptr;
 }
 
 void SetMatrix(GLint loc, const Mat4& m) {
@@ -150,9 +168,7 @@ private:
 
 struct GlDevice::State {
     struct TextureEntry {
-        int instance = 0;
         GLuint id = 0;
-        int uploads = -1;
         bool mips = false;
         int sampling = -1; // filter and wraps last set on it
     };
@@ -168,9 +184,7 @@ struct GlDevice::State {
         GLsizei count = 0;
     };
     struct MeshEntry {
-        int instance = 0;
         GLuint vao = 0, vbo = 0, ibo = 0;
-        uint64_t version = ~0ull;
         std::vector<SubMeshRange> subs;
     };
 
@@ -203,7 +217,7 @@ struct GlDevice::State {
     const RenderTexture* target = nullptr;
     ViewLighting lighting;
     FrameInfo frame;
-    RenderCounters counters;
+    UploadTracker uploads;
     std::set<std::string> unknown;
     std::shared_ptr<ScreenFrameSource> screenSource;
     std::vector<Color32> screenCopy;
@@ -245,7 +259,7 @@ struct GlDevice::State {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.width, e.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
             e.cpuVersion = rt.cpuVersion();
-            ++counters.textureUploads;
+            uploads.CountTextureUpload();
         }
         return e;
     }
@@ -314,23 +328,17 @@ struct GlDevice::State {
         }
         bound.textures.emplace_back(tex, tex->uploadCount());
         TextureEntry& e = textures[tex];
-        if (e.id && e.instance != tex->instanceId()) {
-            glDeleteTextures(1, &e.id);
-            e = TextureEntry{};
-        }
         if (!e.id) {
             glGenTextures(1, &e.id);
-            e.instance = tex->instanceId();
+            uploads.Forget(*tex);
         }
         glBindTexture(GL_TEXTURE_2D, e.id);
-        if (e.uploads != tex->uploadCount()) {
+        if (uploads.NeedsUpload(*tex)) {
             Upload(*tex);
-            e.uploads = tex->uploadCount();
             e.mips = tex->mipChain() && tex->mipmapCount() > 1;
             if (e.mips) {
                 glGenerateMipmap(GL_TEXTURE_2D);
             }
-            ++counters.textureUploads;
             e.sampling = -1;
         }
         const int sampling = static_cast<int>(tex->filterMode()) | static_cast<int>(tex->wrapModeU()) << 4 |
@@ -346,27 +354,10 @@ struct GlDevice::State {
         const int w = t.width();
         const int h = t.height();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        switch (t.format()) {
-        case TextureFormat::Alpha8:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, raw.data());
-            Swizzle(GL_ONE, GL_ONE, GL_ONE, GL_RED);
+        if (const ByteLayout* l = ByteLayoutOf(t.format())) {
+            glTexImage2D(GL_TEXTURE_2D, 0, l->internal, w, h, 0, l->format, GL_UNSIGNED_BYTE, raw.data());
+            Swizzle(l->swizzle[0], l->swizzle[1], l->swizzle[2], l->swizzle[3]);
             return;
-        case TextureFormat::RGB24:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-            Swizzle(GL_RED, GL_GREEN, GL_BLUE, GL_ONE);
-            return;
-        case TextureFormat::RGBA32:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-            Swizzle(GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA);
-            return;
-        case TextureFormat::ARGB32:
-            // Bytes are A, R, G, B: read them as RGBA and let the sampler reorder.
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-            Swizzle(GL_GREEN, GL_BLUE, GL_ALPHA, GL_RED);
-            return;
-        case TextureFormat::RFloat:
-        case TextureFormat::RGBAFloat:
-            break;
         }
         // Float formats are drawn as 8-bit colour: ES 3.0 does not filter float textures.
         const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
@@ -385,21 +376,18 @@ struct GlDevice::State {
 
     MeshEntry* MeshBuffers(const Mesh& mesh) {
         MeshEntry& e = meshes[&mesh];
-        if (e.vao && e.instance != mesh.instanceId()) {
-            DropMesh(e);
-        }
         if (!e.vao) {
-            e.instance = mesh.instanceId();
+            uploads.Forget(mesh);
             glGenVertexArrays(1, &e.vao);
             glGenBuffers(1, &e.vbo);
             glGenBuffers(1, &e.ibo);
             glBindVertexArray(e.vao);
             glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
-            VertexLayout();
+            VertexLayout<Vertex>();
         }
         glBindVertexArray(e.vao);
-        if (e.version == mesh.version()) {
+        if (!uploads.NeedsUpload(mesh)) {
             return &e;
         }
         // Streams a mesh lacks read as white colour, an upward normal and zero coordinates.
@@ -457,8 +445,6 @@ struct GlDevice::State {
                      GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratchIndices.size() * sizeof(GLuint)),
                      scratchIndices.data(), GL_STATIC_DRAW);
-        e.version = mesh.version();
-        ++counters.meshUploads;
         return &e;
     }
 
@@ -626,7 +612,7 @@ struct GlDevice::State {
 
     // A draw into a render texture makes its GL picture newer than its CPU pixels.
     void Drew() {
-        ++counters.draws;
+        uploads.CountDraw();
         if (target) {
             const_cast<RenderTexture*>(target)->MarkDrawn();
         } else {
@@ -649,14 +635,14 @@ GlDevice::GlDevice(GlContext* context) : s_(std::make_unique<State>()) {
     glBindVertexArray(s_->streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, s_->streamVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->streamIbo);
-    VertexLayout();
+    VertexLayout<Vertex>();
     glGenVertexArrays(1, &s_->uiVao);
     glGenBuffers(1, &s_->uiVbo);
     glGenBuffers(1, &s_->uiIbo);
     glBindVertexArray(s_->uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, s_->uiVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->uiIbo);
-    UiVertexLayout();
+    VertexLayout<UIVertex>();
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
@@ -694,7 +680,7 @@ GlDevice::~GlDevice() {
 
 void GlDevice::BeginFrame(const FrameInfo& frame) {
     s_->frame = frame;
-    s_->counters = RenderCounters{};
+    s_->uploads.BeginFrame();
     s_->bound.valid = false;
     s_->screenCopyValid = false;
     s_->Screen(frame.screenWidth, frame.screenHeight);
@@ -774,7 +760,7 @@ void GlDevice::DrawMesh(const MeshDraw& draw) {
     if (!p) {
         return;
     }
-    s_->Common(*p, draw.model, draw.view, draw.projection, Color::white());
+    s_->Common(*p, draw.model, draw.view, draw.projection, draw.tint);
     State::MeshEntry* e = s_->MeshBuffers(*draw.mesh);
     if (static_cast<size_t>(draw.subMesh) >= e->subs.size() || e->subs[static_cast<size_t>(draw.subMesh)].count == 0) {
         glBindVertexArray(0);
@@ -940,6 +926,7 @@ void GlDevice::ReleaseRenderTexture(const RenderTexture& texture) {
 }
 
 void GlDevice::ForgetTexture(const Texture& texture) {
+    s_->uploads.Forget(texture);
     if (auto it = s_->textures.find(&texture); it != s_->textures.end()) {
         glDeleteTextures(1, &it->second.id);
         s_->textures.erase(it);
@@ -954,6 +941,7 @@ void GlDevice::ForgetTexture(const Texture& texture) {
 }
 
 void GlDevice::ForgetMesh(const Mesh& mesh) {
+    s_->uploads.Forget(mesh);
     if (auto it = s_->meshes.find(&mesh); it != s_->meshes.end()) {
         State::DropMesh(it->second);
         s_->meshes.erase(it);
@@ -963,6 +951,11 @@ void GlDevice::ForgetMesh(const Mesh& mesh) {
 void GlDevice::ReadScreen(int x, int y, int w, int h, Color32* out) {
     if (!s_->screenCopyValid) {
         ReadPixels(nullptr, PixelRect{0, 0, s_->screenW, s_->screenH}, s_->screenCopy);
+        // A display shows no transparency: a camera clearing to a see-through background (as the
+        // default one does) still shows its colour, in the window and so in screenshots.
+        for (Color32& c : s_->screenCopy) {
+            c.a = 255;
+        }
         s_->screenCopyValid = true;
     }
     for (int row = 0; row < h; ++row) {
@@ -977,7 +970,7 @@ void GlDevice::ReadScreen(int x, int y, int w, int h, Color32* out) {
 }
 
 RenderCounters GlDevice::counters() const {
-    return s_->counters;
+    return s_->uploads.counters();
 }
 
 unsigned GlDevice::screenFramebuffer() const {

@@ -46,8 +46,8 @@ public:
     void ForgetMesh(const Mesh& mesh) override;
     RenderCounters counters() const override;
 
-    // A block of what the screen shows (rows bottom-up; outside it (0, 0, 0, 0)), read back from GL
-    // once after the screen last changed. The device installs this as the screen frame's source.
+    // A block of what the screen shows, opaque (rows bottom-up; outside it (0, 0, 0, 0)), read back
+    // from GL once after the screen last changed. The device installs this as the screen frame's source.
     void ReadScreen(int x, int y, int w, int h, Color32* out);
 
     // The framebuffer that stands for the screen, and its size (0 before the first frame).

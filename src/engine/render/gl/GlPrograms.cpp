@@ -49,7 +49,7 @@ in vec4 v_tangent;
 in vec3 v_world;
 in vec3 v_normal;
 out vec4 o_color;
-uniform vec4 u_tint;
+uniform vec4 u_tint; // the draw's colour: a UI element's or a sprite's, else white
 uniform float u_time;
 uniform vec3 u_lightDir;
 uniform vec4 u_lightColor;
@@ -211,7 +211,7 @@ const char* kWater = R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() {
-    o_color = texture(_MainTex, v_uv + u_time * vec2(0.02, 0.013)) * _Color;
+    o_color = texture(_MainTex, v_uv + u_time * vec2(0.02, 0.013)) * _Color * u_tint;
 }
 )";
 
@@ -219,7 +219,7 @@ const char* kUnlit = R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() {
-    o_color = texture(_MainTex, v_uv) * _Color;
+    o_color = texture(_MainTex, v_uv) * _Color * u_tint;
 }
 )";
 
@@ -231,7 +231,7 @@ uniform vec4 _FogColor;
 uniform vec4 _TeamColor;
 #endif
 void main() {
-    vec4 c = texture(_MainTex, v_uv) * _Color * _FogColor;
+    vec4 c = texture(_MainTex, v_uv) * _Color * _FogColor * u_tint;
 #ifdef TEAM
     c.rgb *= _TeamColor.rgb;
 #endif
@@ -255,7 +255,7 @@ void main() {
 const char* kAdditive = R"(
 uniform sampler2D _MainTex;
 void main() {
-    o_color = texture(_MainTex, v_uv) * v_color;
+    o_color = texture(_MainTex, v_uv) * v_color * u_tint;
 }
 )";
 
