@@ -8,6 +8,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/Component.h"
+#include "engine/core/ObjectText.h"
 #include "lua/LuaApi.h"
 
 namespace lua {
@@ -385,7 +386,7 @@ Registry::Registry(lua_State* L) : L_(L) {
             "name", [](const engine::Object& o) { return o.name(); },
             [](engine::Object& o, const std::string& n) { o.setName(n); })
         .Method("GetInstanceID", &engine::Object::instanceId)
-        .Method("ToString", [](const engine::Object& o) { return o.name() + " (" + o.typeName() + ")"; })
+        .Method("ToString", [](const engine::Object& o) { return engine::ObjectText(o); })
         .Equality();
     Class<TypeHandle>("System.Type")
         .Property("FullName", [](const TypeHandle& t) { return t.info ? t.info->fullName : std::string(); })

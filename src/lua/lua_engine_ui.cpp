@@ -39,6 +39,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIVertex.h"
 #include "engine/ui/VertexHelper.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiEvent.h"
@@ -54,6 +55,17 @@ using engine::Color;
 using engine::RectTransform;
 using engine::Vec2;
 using engine::Vec3;
+
+using UIVertexList = std::shared_ptr<std::vector<engine::UIVertex>>;
+
+// A vertex index checked against the count, named in the error as array indices are.
+size_t CheckedIndex(const char* what, size_t count, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= count) {
+        throw Error(std::string(what) + ": index " + std::to_string(index) + " is out of range (Count " +
+                    std::to_string(count) + ")");
+    }
+    return static_cast<size_t>(index);
+}
 
 // The camera a canvas was given, when it is a scene camera (the only kind scripts can hand over).
 engine::Camera* AsCamera(engine::UiCamera* c) {
@@ -248,6 +260,33 @@ void RegisterGraphics(Registry& reg) {
         .Method("GetPixelAdjustedRect", &Graphic::GetPixelAdjustedRect)
         .Method("PixelAdjustPoint", &Graphic::PixelAdjustPoint);
 
+    // A vertex is a value: reading one from a list or a mesh gives a copy, written back with
+    // `list[i] = v` or `SetUIVertex`. Its colour reads and writes as a Color (bytes inside).
+    using engine::UIVertex;
+    reg.Class<UIVertex>("UIVertex")
+        .Ctor<>()
+        .StaticProperty("simpleVert", [] { return UIVertex::simpleVert(); })
+        .Property("position", &UIVertex::position)
+        .Property("normal", &UIVertex::normal)
+        .Property("tangent", &UIVertex::tangent)
+        .Property(
+            "color", [](const UIVertex& v) { return engine::Color(v.color); },
+            [](UIVertex& v, engine::Color c) { v.color = engine::Color32(c); })
+        .Property("uv0", &UIVertex::uv0)
+        .Property("uv1", &UIVertex::uv1)
+        .Property("uv2", &UIVertex::uv2)
+        .Property("uv3", &UIVertex::uv3);
+    // The vertex list that triangle-stream effects work on, indexed from 0.
+    reg.Class<std::vector<UIVertex>>("UIVertexList")
+        .Ctor([] { return std::make_shared<std::vector<UIVertex>>(); })
+        .Property("Count", [](UIVertexList self) { return static_cast<int>(self->size()); })
+        .Method("get_Item",
+                [](UIVertexList self, int i) { return (*self)[CheckedIndex("UIVertexList", self->size(), i)]; })
+        .Method("set_Item", [](UIVertexList self, int i,
+                               const UIVertex& v) { (*self)[CheckedIndex("UIVertexList", self->size(), i)] = v; })
+        .Method("Add", [](UIVertexList self, const UIVertex& v) { self->push_back(v); })
+        .Method("Clear", [](UIVertexList self) { self->clear(); });
+
     // Scripts build a mesh of their own to run an effect's ModifyMesh on, as the canvas does.
     using engine::VertexHelper;
     reg.Class<VertexHelper>("VertexHelper")
@@ -258,7 +297,21 @@ void RegisterGraphics(Registry& reg) {
         .Method("AddTriangle", &VertexHelper::AddTriangle)
         .Method("AddVert", [](VertexHelper& vh, engine::Vec3 position, engine::Color color, engine::Vec2 uv0) {
             vh.AddVert(position, engine::Color32(color), uv0);
-        });
+        })
+        .Method("AddVert", [](VertexHelper& vh, const UIVertex& v) { vh.AddVert(v); })
+        .Method("PopulateUIVertex",
+                [](const VertexHelper& vh, UIVertex& v, int i) {
+                    CheckedIndex("VertexHelper", vh.vertices().size(), i);
+                    vh.PopulateUIVertex(v, i);
+                })
+        .Method("SetUIVertex",
+                [](VertexHelper& vh, const UIVertex& v, int i) {
+                    CheckedIndex("VertexHelper", vh.vertices().size(), i);
+                    vh.SetUIVertex(v, i);
+                })
+        .Method("GetUIVertexStream", [](const VertexHelper& vh, UIVertexList list) { vh.GetUIVertexStream(*list); })
+        .Method("AddUIVertexTriangleStream",
+                [](VertexHelper& vh, UIVertexList list) { vh.AddUIVertexTriangleStream(*list); });
     reg.Class<engine::BaseMeshEffect>("BaseMeshEffect")
         .Base<engine::Behaviour>()
         .Method("IsActive", &engine::BaseMeshEffect::IsActive)

@@ -57,6 +57,12 @@ float Horizontality(Vec2 edge) {
     return len > 1e-5f ? std::fabs(edge.x / len) : 0.0f;
 }
 
+// fmin and fmax (a NaN operand gives way to the other), inlined: they run six times per triangle.
+inline float Min2(float a, float b) { return (b < a || a != a) ? b : a; }
+inline float Max2(float a, float b) { return (b > a || a != a) ? b : a; }
+Vec2 Min3(Vec2 a, Vec2 b, Vec2 c) { return {Min2(Min2(a.x, b.x), c.x), Min2(Min2(a.y, b.y), c.y)}; }
+Vec2 Max3(Vec2 a, Vec2 b, Vec2 c) { return {Max2(Max2(a.x, b.x), c.x), Max2(Max2(a.y, b.y), c.y)}; }
+
 // The uv shift per local unit along an edge: none along an edge of zero length (the empty quads of
 // tags, breaks and missing glyphs), where the quotient would be 0 / 0.
 Vec2 ShiftPerUnit(Vec2 uvDelta, Vec2 edge) {
@@ -75,6 +81,15 @@ void TextGlow::ModifyMesh(engine::VertexHelper& vh) {
     }
     std::vector<UIVertex>& verts = s_tempVertices();
     vh.GetUIVertexStream(verts);
+    // The glow's settings go to the text's material once a glyph has been enlarged; setting them
+    // per vertex, as the values never change within a mesh, would give the same material.
+    engine::Text* t = nullptr;
+    if (verts.size() >= 3) {
+        t = text.get();
+        if (t == nullptr) {
+            throw std::runtime_error("TextGlow: the object has no text element");
+        }
+    }
     for (size_t i = 0; i + 3 <= verts.size(); i += 3) {
         UIVertex* tri = &verts[i];
         const Vec2 p1(tri[0].position.x, tri[0].position.y);
@@ -93,10 +108,10 @@ void TextGlow::ModifyMesh(engine::VertexHelper& vh) {
             yEdge = p2 - p1;
             uvY = w2 - w1;
         }
-        const Vec2 uvMin(std::fmin(std::fmin(w1.x, w2.x), w3.x), std::fmin(std::fmin(w1.y, w2.y), w3.y));
-        const Vec2 uvMax(std::fmax(std::fmax(w1.x, w2.x), w3.x), std::fmax(std::fmax(w1.y, w2.y), w3.y));
-        const Vec2 posMin(std::fmin(std::fmin(p1.x, p2.x), p3.x), std::fmin(std::fmin(p1.y, p2.y), p3.y));
-        const Vec2 posMax(std::fmax(std::fmax(p1.x, p2.x), p3.x), std::fmax(std::fmax(p1.y, p2.y), p3.y));
+        const Vec2 uvMin = Min3(w1, w2, w3);
+        const Vec2 uvMax = Max3(w1, w2, w3);
+        const Vec2 posMin = Min3(p1, p2, p3);
+        const Vec2 posMax = Max3(p1, p2, p3);
         const Vec2 centre = (posMin + posMax) * 0.5f;
         const Vec2 shiftX = ShiftPerUnit(uvX, xEdge);
         const Vec2 shiftY = ShiftPerUnit(uvY, yEdge);
@@ -113,14 +128,12 @@ void TextGlow::ModifyMesh(engine::VertexHelper& vh) {
             v.normal = engine::Vec3(uvMin.x, uvMin.y, v.normal.z);
             v.tangent = engine::Vec4(uvMin.x, uvMin.y, uvMax.x, uvMax.y);
             v.uv1 = Vec2(std::fabs(uv.x - u.x), std::fabs(uv.y - u.y));
-            engine::Text* t = text.get();
-            if (t == nullptr) {
-                throw std::runtime_error("TextGlow: the object has no text element");
-            }
-            const std::shared_ptr<engine::Material> m = t->material();
-            m->SetColor("_GlowColor", m_glowColor);
-            m->SetFloat("_Strength", m_strength);
         }
+    }
+    if (t != nullptr) {
+        const std::shared_ptr<engine::Material> m = t->material();
+        m->SetColor("_GlowColor", m_glowColor);
+        m->SetFloat("_Strength", m_strength);
     }
     vh.Clear();
     vh.AddUIVertexTriangleStream(verts);

@@ -3,6 +3,10 @@
 // globals, so the classes without "Ostrel." are too.
 #include "ui/lua_ui.h"
 
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
 #include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/VertexHelper.h"
 #include "lua/Registry.h"
@@ -43,7 +47,13 @@ void RegisterUi(lua::Registry& reg) {
     reg.Class<LetterSpacing>("LetterSpacing")
         .Base<engine::BaseMeshEffect>()
         .Property("spacing", &LetterSpacing::spacing, &LetterSpacing::setSpacing)
-        .Method("ModifyMesh", &LetterSpacing::ModifyMesh);
+        .Method("ModifyMesh", &LetterSpacing::ModifyMesh)
+        .Method("ModifyVertices", [](LetterSpacing& l, std::shared_ptr<std::vector<engine::UIVertex>> verts) {
+            if (!verts) {
+                throw std::invalid_argument("LetterSpacing.ModifyVertices: the vertex list is nil");
+            }
+            l.ModifyVertices(*verts);
+        });
 
     // A compiled pattern reaches the scripts read-only: its text and a match test.
     using Ostrel::RegexPattern;

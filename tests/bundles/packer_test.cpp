@@ -53,8 +53,9 @@ TEST_F(ManagerTest, PackerIsDeterministicAndItsBundlesLoadThreaded) {
     Init("zh_cn");
     const auto& m = *mgr_->manifest();
     EXPECT_EQ(m.GetAllAssetBundles(),
-              (std::vector<std::string>{"fonts.ja_jp", "fonts.zh_cn", "lang", "materials", "prefabs-hero",
-                                        "textures", "ui/prefabs-unitarcher"}));
+              (std::vector<std::string>{"fonts.ja_jp", "fonts.zh_cn", "fonts.zh_tw", "lang", "materials",
+                                        "prefabs-hero", "textures", "ui-loc.ja_jp", "ui-loc.zh_tw",
+                                        "ui/prefabs-unitarcher"}));
     EXPECT_EQ(m.GetDirectDependencies("prefabs-hero"),
               (std::vector<std::string>{"fonts.ja_jp", "materials"}));
     EXPECT_EQ(m.GetAllDependencies("prefabs-hero"),

@@ -2,6 +2,8 @@
 // target, which hooks run, and what is uploaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +202,31 @@ TEST_F(SceneWalkTest, BeforeDrawHookRunsOncePerSeeingCameraAndTheDrawUsesItsText
     EXPECT_EQ(device.Lines("draw "),
               std::vector<std::string>{"draw Flag submesh=0 material=banner texture=cloth"});
     (void)a;
+}
+
+TEST_F(SceneWalkTest, ObjectsSharingAMaterialDrawWithTheTextureTheirOwnHookSet) {
+    MakeCamera("A", 0);
+    MakeCamera("B", 1);
+    auto shared = MakeMaterial("labels");
+    std::vector<std::string> want;
+    for (const char* name : {"North", "South", "East"}) {
+        MeshRenderer* r = MakeRenderer(name, Vec3(0, 0, 0), shared);
+        auto* probe = r->sceneObject()->AddComponent<WillRenderProbe>();
+        auto own = std::make_shared<Texture2D>(2, 2);
+        own->setName(std::string(name) + "Tex");
+        probe->swapTo = own;
+    }
+    Step();
+    std::vector<std::string> draws = device.Lines("draw ");
+    std::sort(draws.begin(), draws.end());
+    EXPECT_EQ(draws, (std::vector<std::string>{
+                         "draw East submesh=0 material=labels texture=EastTex",
+                         "draw East submesh=0 material=labels texture=EastTex",
+                         "draw North submesh=0 material=labels texture=NorthTex",
+                         "draw North submesh=0 material=labels texture=NorthTex",
+                         "draw South submesh=0 material=labels texture=SouthTex",
+                         "draw South submesh=0 material=labels texture=SouthTex",
+                     }));
 }
 
 TEST_F(SceneWalkTest, AfterRenderDrawsGoIntoTheCamerasTargetAndOutsideOntoTheScreen) {

@@ -156,7 +156,8 @@ TEST(StartupClient, SampleRunsEndToEnd) {
     }
     const char* order[] = {"vkta: 正在解包文件(此过程不消耗流量):", "vkta: 解包完成", "vkta: 正在检查更新",
                            "vkta: start-up complete", "Main.lua: Main()", "Game.OnInitOK",
-                           "Game.OnDestroy after", "vkta: 240 frames"};
+                           "UISample: link tapped field-guide", "UISample: panel closed",
+                           "Game: panel shown HelloPanel", "Game.OnDestroy after", "vkta: 240 frames"};
     size_t at = 0;
     for (const char* want : order) {
         bool found = false;

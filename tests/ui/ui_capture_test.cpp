@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RecordingDevice.h"
 #include "engine/render/ScreenFrame.h"
 #include "support/TestSupport.h"
 #include "ui/ScreenCaptureTool.h"
@@ -221,6 +223,54 @@ TEST_F(CaptureTest, CameraCaptureRestoresTheTarget) {
     EXPECT_TRUE(log.contains("--- CameraCapture Picture: " + path));
     EXPECT_THROW(tool->CameraCaptureToFile(cam, Rect(0, 0, 0, 5), temp().file("none.png")), std::invalid_argument);
     EXPECT_FALSE(fs::exists(temp().file("none.png")));
+}
+
+// A device that paints a view's clear colour into its target texture, as a renderer would.
+class ClearPainter : public RecordingDevice {
+public:
+    void BeginView(const ViewSetup& view) override {
+        RecordingDevice::BeginView(view);
+        if (view.target != nullptr && (view.clear & kClearColor) != 0) {
+            auto* t = const_cast<RenderTexture*>(view.target);
+            pictures[t].assign(static_cast<size_t>(t->width() * t->height()), Color32(view.clearColor));
+            t->MarkDrawn();
+        }
+    }
+    void ReadBack(const RenderTexture& t, std::vector<Color32>& pixels) override {
+        if (auto it = pictures.find(&t); it != pictures.end()) {
+            pixels = it->second;
+        }
+    }
+    void ReleaseRenderTexture(const RenderTexture& t) override {
+        RecordingDevice::ReleaseRenderTexture(t);
+        pictures.erase(&t);
+    }
+    std::map<const RenderTexture*, std::vector<Color32>> pictures;
+};
+
+// The camera's own picture reaches the file: its colour everywhere, the whole picture for a
+// rectangle away from the origin, and the previous target back afterwards.
+TEST_F(CaptureTest, CameraCaptureWritesWhatTheCameraDrew) {
+    ClearPainter device;
+    RenderDevice::SetCurrent(&device);
+    SceneObject* co = SceneObject::Create("Cam");
+    co->transform()->setPosition(Vec3(0, 0, -10));
+    Camera* cam = co->AddComponent<Camera>();
+    cam->setClearFlags(CameraClearFlags::SolidColor);
+    cam->setBackgroundColor(Color(1, 0.5f, 0, 1));
+    auto previous = std::make_shared<RenderTexture>(8, 8, 0);
+    cam->setTargetTexture(previous);
+    const std::string path = temp().file("cam.png");
+    tool->CameraCaptureToFile(cam, Rect(50, 25, 40, 20), path);
+    RenderDevice::SetCurrent(nullptr);
+    EXPECT_EQ(cam->targetTexture(), previous);
+    const ImageCodec::Image img = DecodeFile(path);
+    ASSERT_EQ(img.width, 40);
+    ASSERT_EQ(img.height, 20);
+    for (const auto& [x, y] : {std::pair{0, 0}, {39, 0}, {0, 19}, {39, 19}, {20, 10}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        Near(At(img, x, y), Color32(255, 128, 0, 255));
+    }
 }
 
 } // namespace

@@ -8,10 +8,13 @@
 
 #include "engine/assets/Font.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "support/TestSupport.h"
+#include "ui/UiEventScene.h"
 #include "ui/RichTextEx.h"
 
 using namespace engine;
@@ -212,3 +215,61 @@ TEST_F(RichTextTest, Ellipsis) {
 }
 
 } // namespace
+
+// A pixel-perfect canvas snaps the layout as it does a plain text's: the boxes are the snapped ones.
+TEST_F(RichTextTest, PixelPerfectCanvasGivesTheSnappedBoxes) {
+    SceneObject* root = SceneObject::Create("Canvas");
+    root->AddComponent<Canvas>()->pixelPerfect = true;
+    RichTextEx* rich = Make("ab<a href=x>cd</a>", Vec2(400, 200), root);
+    rich->rectTransform()->setAnchoredPosition(Vec2(0.25f, 0.375f));
+    ExpectRect(Boxes(rich, 0)[0], 19.75f, -23.375f, 20, 23);
+
+    SceneObject* o = SceneObject::Create("Plain");
+    o->transform()->SetParent(root->transform());
+    Text* plain = o->AddComponent<Text>();
+    plain->rectTransform()->setSizeDelta(Vec2(400, 200));
+    plain->rectTransform()->setPivot(Vec2(0, 1));
+    plain->rectTransform()->setAnchoredPosition(Vec2(0.25f, 0.375f));
+    plain->setFont(Font::Fixed());
+    plain->setFontSize(20);
+    plain->setText("ab<color='#0000FF'>cd</color>");
+    const std::vector<UIVertex>& a = plain->mesh().vertices();
+    const std::vector<UIVertex>& b = rich->mesh().vertices();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].position, b[i].position) << i;
+    }
+}
+
+// Touches injected through the event system reach the link under the finger; a tap beside the
+// links reaches the text and no link.
+TEST_F(RichTextTest, InjectedTouchesTapTheLinks) {
+    SceneObject* root = uitest::CanvasWithEvents();
+    RichTextEx* t = Make("<a href=first>ab</a> <a href=second>cd</a>", Vec2(400, 200), root);
+    auto* rt = t->rectTransform();
+    rt->setAnchorMin(Vec2(0, 0));
+    rt->setAnchorMax(Vec2(0, 0));
+    rt->setAnchoredPosition(Vec2(100, 300)); // the text's top-left corner on the screen
+    std::vector<std::string> log;
+    t->onHrefClick = [&](const std::string& n) { log.push_back(n); };
+    Step();
+    auto tap = [&](Vec2 p) {
+        Touch touch;
+        touch.fingerId = 0;
+        touch.position = p;
+        touch.phase = TouchPhase::Began;
+        Input::SetTouches({touch});
+        Step();
+        touch.phase = TouchPhase::Ended;
+        Input::SetTouches({touch});
+        Step();
+        Input::SetTouches({});
+        Step();
+    };
+    tap(Vec2(105, 290));
+    tap(Vec2(135, 290));
+    tap(Vec2(125, 290)); // the space between the links
+    tap(Vec2(600, 290)); // off the text
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    Input::Reset();
+}

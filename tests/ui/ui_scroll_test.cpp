@@ -9,13 +9,16 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Clock.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "support/TestSupport.h"
+#include "ui/UiEventScene.h"
 #include "ui/ScrollPageView.h"
 #include "ui/ScrollViewNavigation.h"
 
@@ -295,3 +298,31 @@ TEST_F(NavigatorTest, TopAndBottomAlignment) {
 }
 
 } // namespace
+
+// One mouse drag injected through the event system reaches both handlers on the view: the scroll
+// view moves the content and the page view, ending within 0.2 s, turns the page.
+TEST_F(PageViewTest, InjectedDragReachesTheScrollViewAndThePages) {
+    SceneObject* canvas = uitest::CanvasWithEvents();
+    ScrollPageView* v = Make(5);
+    root->transform()->SetParent(canvas->transform(), false);
+    auto* placed = dynamic_cast<RectTransform*>(root->transform());
+    placed->setAnchorMin(Vec2(0, 0));
+    placed->setAnchorMax(Vec2(0, 0));
+    placed->setAnchoredPosition(Vec2(200, 200)); // the view's centre on the screen
+    Settle(v);
+    auto mouse = [&](float x, bool down) {
+        Input::SetMousePosition(Vec3(x, 200, 0));
+        Input::SetMouseButton(0, down);
+        Step();
+    };
+    mouse(210, true);
+    mouse(225, true); // past the drag threshold: the drag begins
+    mouse(170, true);
+    const float dragged = Position();
+    EXPECT_NEAR(dragged, 55.0f / 400.0f, 0.01f); // 55 pixels of 400 scrollable
+    mouse(170, false);
+    EXPECT_EQ(v->currentPage, 1);
+    Settle(v);
+    EXPECT_NEAR(Position(), 0.25f, 0.001f);
+    Input::Reset();
+}

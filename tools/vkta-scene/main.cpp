@@ -16,6 +16,9 @@
 #include "app/UnpackageConfirm.h"
 #include "engine/assets/AnimationClip.h"
 #include "engine/assets/Font.h"
+#include "engine/assets/ImageCodec.h"
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -25,10 +28,12 @@
 #include "engine/tween/Animation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -37,7 +42,11 @@
 #include "script/OpLogo.h"
 #include "hexmap/HexmapTypes.h"
 #include "script/StartUpPlan.h"
+#include "ui/LocalizationText.h"
+#include "ui/RichTextEx.h"
 #include "ui/ScreenCaptureTool.h"
+#include "ui/ScrollPageView.h"
+#include "ui/ScrollViewNavigation.h"
 #include "ui/UiWidgetTypes.h"
 #include "views/ViewsTypes.h"
 
@@ -45,11 +54,16 @@ using namespace engine;
 
 namespace {
 
+// The logo shows for a second and a half, then fades out, so it never covers the game behind it.
 const char* kLogoClip = R"({
   "length": 2.0,
   "events": [
     {"time": 0.0, "functionName": "AniStart"},
     {"time": 2.0, "functionName": "AniEnd"}
+  ],
+  "curves": [
+    {"path": "", "type": "CanvasGroup", "property": "m_Alpha",
+     "keys": [{"time": 0.0, "value": 1.0}, {"time": 1.5, "value": 1.0}, {"time": 2.0, "value": 0.0}]}
   ]
 }
 )";
@@ -134,6 +148,113 @@ void WriteText(const std::string& path, const std::string& bytes) {
     f << bytes;
 }
 
+// A scroll view of `size` at `pos`: a masked viewport over the returned content rectangle.
+RectTransform* ScrollView(SceneObject* view, Vec2 contentSize, bool horizontal) {
+    view->AddComponent<Image>()->setColor(Color(0.05f, 0.07f, 0.1f, 1.0f));
+    view->AddComponent<Mask>();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->horizontal = horizontal;
+    scroll->vertical = !horizontal;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    SceneObject* content = Ui("Content", view->transform(), contentSize, Vec2(0, 0));
+    auto* rt = static_cast<RectTransform*>(content->transform());
+    // Pinned to the view's left edge (pages) or top edge (the list).
+    const Vec2 corner = horizontal ? Vec2(0.0f, 0.5f) : Vec2(0.5f, 1.0f);
+    rt->setAnchorMin(corner);
+    rt->setAnchorMax(corner);
+    rt->setPivot(corner);
+    rt->setAnchoredPosition(Vec2(0, 0));
+    scroll->setViewport(static_cast<RectTransform*>(view->transform()));
+    scroll->setContent(rt);
+    return rt;
+}
+
+// The page dots: one texture, grey on the left half, white on the right, both round.
+std::string DotsPng() {
+    const int w = 32, h = 16;
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w * h * 4), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float dx = static_cast<float>(x % 16) - 7.5f, dy = static_cast<float>(y) - 7.5f;
+            if (dx * dx + dy * dy > 49.0f) {
+                continue;
+            }
+            const std::uint8_t v = x < 16 ? 110 : 255;
+            std::uint8_t* p = &rgba[static_cast<size_t>((y * w + x) * 4)];
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    }
+    const std::vector<std::uint8_t> png = ImageCodec::EncodePng(w, h, rgba.data());
+    return std::string(png.begin(), png.end());
+}
+
+// "prefabs-uisample": the widgets sample panel "UISample", a translated title, a text with one
+// link, three pages with buttons and dots, and a list of ten items with a navigator.
+bool WriteUiSample(const std::string& src) {
+    const std::string dir = src + "/bundles/prefabs-uisample/";
+    std::filesystem::create_directories(dir);
+    WriteText(dir + "Dots.png", DotsPng());
+    auto dots = std::make_shared<Texture2D>(32, 16);
+    std::shared_ptr<Sprite> dot[2];
+    const char* dotNames[2] = {"PagePoint", "CurrentPagePoint"};
+    for (int i = 0; i < 2; ++i) {
+        dot[i] = Sprite::Create(dots, engine::Rect(16.0f * static_cast<float>(i), 0, 16, 16), Vec2(0.5f, 0.5f), 100);
+        dot[i]->setName(dotNames[i]);
+        AssetResolver::Remember(dot[i], {dotNames[i], "prefabs-uisample"});
+        WriteText(dir + dotNames[i] + ".sprite", R"({"texture": "Dots", "rect": [)" + std::to_string(16 * i) +
+                                                     R"(, 0, 16, 16], "pivot": [0.5, 0.5], "pixelsPerUnit": 100})");
+    }
+
+    SceneObject* panel = Ui("UISample", nullptr, Vec2(1040, 620), Vec2(0, 0));
+    panel->AddComponent<Image>()->setColor(Color(0.12f, 0.14f, 0.2f, 0.97f));
+    Text* title = Label("Title", panel->transform(), "你好", Vec2(1000, 60), Vec2(0, 260));
+    title->setFontSize(36);
+    title->sceneObject()->AddComponent<Ostrel::LocalizationText>();
+
+    SceneObject* linkObject = Ui("Link", panel->transform(), Vec2(1000, 44), Vec2(0, 200));
+    auto* link = linkObject->AddComponent<RichTextEx>();
+    link->setFont(Font::Default());
+    link->setFontSize(28);
+    link->setAlignment(TextAnchor::MiddleCenter);
+    link->setColor(Color(0.93f, 0.93f, 0.9f, 1.0f));
+    link->setText("<a href=field-guide>Read the field guide</a>");
+
+    SceneObject* pagesObject = Ui("Pages", panel->transform(), Vec2(460, 300), Vec2(-255, -10));
+    RectTransform* pageContent = ScrollView(pagesObject, Vec2(3 * 460, 300), true);
+    const Color pageColours[3] = {Color(0.55f, 0.25f, 0.2f, 1), Color(0.2f, 0.45f, 0.25f, 1),
+                                  Color(0.2f, 0.3f, 0.55f, 1)};
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* page = Ui("Page" + std::to_string(i + 1), pageContent, Vec2(440, 280),
+                               Vec2(-460.0f + 460.0f * static_cast<float>(i), 0));
+        page->AddComponent<Image>()->setColor(pageColours[i]);
+        Label("Text", page->transform(), "Page " + std::to_string(i + 1), Vec2(440, 80), Vec2(0, 0))->setFontSize(40);
+    }
+    auto* pageView = pagesObject->AddComponent<Ostrel::ScrollPageView>();
+    pageView->prevPage = ButtonWith("Prev", panel->transform(), "<", Vec2(-425, -215))->GetComponent<Button>();
+    pageView->nextPage = ButtonWith("Next", panel->transform(), ">", Vec2(-85, -215))->GetComponent<Button>();
+    for (const char* name : {"Prev", "Next"}) {
+        static_cast<RectTransform*>(panel->transform()->Find(name))->setSizeDelta(Vec2(80, 50));
+    }
+    pageView->pagePoints = Ui("Dots", panel->transform(), Vec2(120, 20), Vec2(-255, -215));
+    pageView->pagePoint = dot[0];
+    pageView->currentPagePoint = dot[1];
+
+    SceneObject* listObject = Ui("List", panel->transform(), Vec2(440, 380), Vec2(265, -50));
+    RectTransform* items = ScrollView(listObject, Vec2(440, 10 * 60), false);
+    for (int i = 0; i < 10; ++i) {
+        SceneObject* item = Ui("Item" + std::to_string(i), items, Vec2(420, 52),
+                               Vec2(0, 270.0f - 60.0f * static_cast<float>(i)));
+        item->AddComponent<Image>()->setColor(i == 7 ? Color(0.6f, 0.5f, 0.15f, 1) : Color(0.25f, 0.3f, 0.4f, 1));
+        Label("Text", item->transform(), "Item " + std::to_string(i), Vec2(420, 52), Vec2(0, 0));
+    }
+    auto* navigation = listObject->AddComponent<ScrollViewNavigation>();
+    navigation->scrollRect = listObject->GetComponent<ScrollRect>();
+    navigation->viewport = static_cast<RectTransform*>(listObject->transform());
+    navigation->content = items;
+    return ObjectTemplate::FromObject(*panel)->SaveFile(dir + "UISample.prefab");
+}
+
 // The sample content's generated bundle sources: the error panel, a panel, a sound and a music.
 int WriteSample(const std::string& src) {
     for (const char* folder : {"prefabs-errorpanel", "prefabs-hellopanel", "sounds", "musics"}) {
@@ -153,6 +274,9 @@ int WriteSample(const std::string& src) {
     hello->AddComponent<Image>()->setColor(Color(0.1f, 0.2f, 0.3f, 0.95f));
     Label("Title", hello->transform(), "你好", Vec2(600, 100), Vec2(0, 50));
     if (!ObjectTemplate::FromObject(*hello)->SaveFile(src + "/bundles/prefabs-hellopanel/HelloPanel.prefab")) {
+        return 1;
+    }
+    if (!WriteUiSample(src)) {
         return 1;
     }
     std::filesystem::create_directories(src + "/bundles/prefabs-minimappanel");
@@ -225,6 +349,7 @@ int main(int argc, char** argv) {
 
     SceneObject* logo = Ui("Logo", root, Vec2(600, 200), Vec2(0, 80));
     logo->AddComponent<OpLogo>();
+    logo->AddComponent<CanvasGroup>();
     auto* animation = logo->AddComponent<Animation>();
     auto clip = std::make_shared<AnimationClip>("LogoAnimation");
     AssetResolver::Remember(clip, {"LogoAnimation", "Resources"});

@@ -291,6 +291,18 @@ bool Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight,
     if (!CheckBlockWrite(x, y, blockWidth, blockHeight, colors.size(), "SetPixels32")) {
         return false;
     }
+    static_assert(sizeof(Color32) == 4, "Color32 is four bytes, r g b a");
+    if (format_ == TextureFormat::RGBA32) {
+        // The texture's own byte layout: whole rows at once (screen captures come this way).
+        const size_t rowBytes = static_cast<size_t>(blockWidth) * 4;
+        for (int j = 0; j < blockHeight; ++j) {
+            const size_t dst =
+                (static_cast<size_t>(y + j) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+            std::memcpy(data_.data() + dst, colors.data() + static_cast<size_t>(j) * static_cast<size_t>(blockWidth),
+                        rowBytes);
+        }
+        return true;
+    }
     for (int j = 0; j < blockHeight; ++j) {
         for (int i = 0; i < blockWidth; ++i) {
             Write32(
@@ -382,6 +394,20 @@ bool Texture2D::LoadImage(const std::uint8_t* bytes, size_t size, bool markNonRe
 
 std::vector<std::uint8_t> Texture2D::TopDownRgba(bool opaque) const {
     std::vector<std::uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
+    if (format_ == TextureFormat::RGBA32) {
+        // Already the encoders' layout: rows are only flipped (screenshots go through here).
+        const size_t stride = static_cast<size_t>(width_) * 4;
+        for (int y = 0; y < height_; ++y) {
+            std::memcpy(rows.data() + static_cast<size_t>(height_ - 1 - y) * stride,
+                        data_.data() + static_cast<size_t>(y) * stride, stride);
+        }
+        if (opaque) {
+            for (size_t i = 3; i < rows.size(); i += 4) {
+                rows[i] = 255;
+            }
+        }
+        return rows;
+    }
     for (int y = 0; y < height_; ++y) {
         std::uint8_t* row = rows.data() + static_cast<size_t>(height_ - 1 - y) * width_ * 4;
         for (int x = 0; x < width_; ++x) {

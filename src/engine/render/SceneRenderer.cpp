@@ -132,6 +132,7 @@ struct DrawItem {
     RendererMesh mesh;
     int subMesh;
     std::shared_ptr<Material> material;
+    std::shared_ptr<Texture> texture; // the material's main texture as the object's hook left it
     int queue;
     float distance; // along the camera's forward axis
     size_t order;   // walk order, the last tie-break
@@ -359,9 +360,20 @@ void SceneRenderer::RenderCamera(Camera& camera, const std::function<void()>& af
             seen.emplace_back(r);
         }
     }
-    for (const Ref<Renderer>& ref : seen) {
-        if (Renderer* r = ref.get()) {
+    // A hook may point a shared material at this object's own texture (one material, many
+    // textures), so each renderer's draw keeps the texture its materials held right after its own
+    // hook, not whatever a later object's hook left there.
+    std::vector<std::vector<std::pair<const Material*, std::shared_ptr<Texture>>>> hooked(seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (Renderer* r = seen[i].get()) {
             RunWillRender(r->sceneObject());
+        }
+        if (Renderer* r = seen[i].get()) {
+            for (const auto& m : r->sharedMaterials()) {
+                if (m) {
+                    hooked[i].emplace_back(m.get(), m->mainTexture());
+                }
+            }
         }
     }
 
@@ -369,8 +381,8 @@ void SceneRenderer::RenderCamera(Camera& camera, const std::function<void()>& af
     const Vec3 eye = camera.transform() ? camera.transform()->position() : Vec3::zero();
     const Vec3 forward = camera.transform() ? camera.transform()->forward() : Vec3::forward();
     std::vector<DrawItem> items;
-    for (const Ref<Renderer>& ref : seen) {
-        Renderer* r = ref.get();
+    for (size_t si = 0; si < seen.size(); ++si) {
+        Renderer* r = seen[si].get();
         if (!r || !r->isActiveAndEnabled()) {
             continue;
         }
@@ -390,7 +402,14 @@ void SceneRenderer::RenderCamera(Camera& camera, const std::function<void()>& af
                 continue;
             }
             const std::shared_ptr<Material>& m = materials[static_cast<size_t>(i)];
-            items.push_back({r, mesh, i, m, m->renderQueue(), distance, items.size()});
+            std::shared_ptr<Texture> texture = m->mainTexture();
+            for (const auto& [material, held] : hooked[si]) {
+                if (material == m.get()) {
+                    texture = held;
+                    break;
+                }
+            }
+            items.push_back({r, mesh, i, m, std::move(texture), m->renderQueue(), distance, items.size()});
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -413,7 +432,7 @@ void SceneRenderer::RenderCamera(Camera& camera, const std::function<void()>& af
             d.subMesh = item.subMesh;
             d.material = item.material.get();
             const std::shared_ptr<Texture> mainTexture =
-                item.mesh.mainTexture ? item.mesh.mainTexture : item.material->mainTexture();
+                item.mesh.mainTexture ? item.mesh.mainTexture : item.texture;
             d.mainTexture = mainTexture.get();
             d.tint = item.mesh.tint;
             d.model = item.mesh.model;

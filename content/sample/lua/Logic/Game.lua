@@ -1,10 +1,10 @@
--- The sample game: logs what it does, uses a text table, opens and closes a panel, plays a music
--- and a sound, runs a timer and starts the sample battle.
+-- The sample game: runs the widgets sample, then logs what it does, uses a text table, opens and
+-- closes a panel, plays a music and a sound, runs a timer and starts the sample battle.
 Game = {}
 
 local frames = 0
 local ticks = 0
-local panelShown = false
+local panelShownAt = nil
 
 local function OnTick()
     ticks = ticks + 1
@@ -13,6 +13,12 @@ end
 
 function Game.OnInitOK()
     print("Game.OnInitOK")
+    -- The widgets sample runs first; the rest follows once its panel is closed.
+    require("Logic/UISample")
+    UISample.Run(Game.Start)
+end
+
+function Game.Start()
     TextManager.LoadLanguage("zh_cn")
     print("Game: text table says " .. TextManager.GetText("你好"))
 
@@ -23,7 +29,7 @@ function Game.OnInitOK()
 
     local panels = Brimwork.LuaHelper.GetPanelManager()
     panels:ShowPanel(1, "HelloPanel", function(name, tbl)
-        panelShown = true
+        panelShownAt = frames
         print("Game: panel shown " .. name)
     end)
 
@@ -37,7 +43,7 @@ end
 
 function Game.Update()
     frames = frames + 1
-    if frames == 60 and panelShown then
+    if panelShownAt and frames == panelShownAt + 60 then
         Brimwork.LuaHelper.GetPanelManager():Close()
         print("Game: panel closed")
     end
