@@ -277,11 +277,11 @@ int WriteSample(const std::string& src) {
     if (!ObjectTemplate::FromObject(*hello)->SaveFile(src + "/bundles/prefabs-hellopanel/HelloPanel.prefab")) {
         return 1;
     }
-    std::filesystem::create_directories(src + "/bundles/prefabs-minimappanel");
-    if (!ObjectTemplate::FromObject(*MakeMinimapPanel())->SaveFile(src + "/bundles/prefabs-minimappanel/MinimapPanel.prefab")) {
+    if (!WriteUiSample(src)) {
         return 1;
     }
-    if (!WriteUiSample(src)) {
+    std::filesystem::create_directories(src + "/bundles/prefabs-minimappanel");
+    if (!ObjectTemplate::FromObject(*MakeMinimapPanel())->SaveFile(src + "/bundles/prefabs-minimappanel/MinimapPanel.prefab")) {
         return 1;
     }
     WriteText(src + "/bundles/sounds/click.wav", Wav(0.2f, 880.0f));
