@@ -17,7 +17,7 @@ public:
     virtual engine::Camera* GetCamera() { return GetComponentInChildren<engine::Camera>(); }
     // Where the rig may stand when asked to move to `position` (the minimap moves it so): here
     // anywhere; the real rig keeps it inside its bounds at ground height.
-    virtual engine::Vec3 ClampPosition(engine::Vec3 position) { return position; }
+    virtual engine::Vec3 ClampPosition(engine::Vec3 position) const { return position; }
 };
 
 } // namespace Ostrel

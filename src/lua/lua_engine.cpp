@@ -1,5 +1,6 @@
 // The script-visible surface of the engine.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
 #include "engine/serial/ComponentTypes.h"
+#include "engine/serial/Instantiate.h"
+#include "engine/serial/ObjectTemplate.h"
 #include "engine/system/Random.h"
 #include "lua/EngineBindings.h"
 #include "lua/LuaApi.h"
@@ -165,8 +168,23 @@ int AddComponent(lua_State* L) {
     return 1;
 }
 
+// A copy of an object template (what the bundle loads give the scripts) or of a live object.
+SceneObject* InstantiateCopy(engine::Object* original, engine::Transform* parent, bool worldPositionStays) {
+    if (auto* t = dynamic_cast<engine::ObjectTemplate*>(original)) {
+        return engine::Instantiate(*t, parent, worldPositionStays);
+    }
+    if (auto* o = dynamic_cast<SceneObject*>(original)) {
+        return engine::Instantiate(*o, parent, worldPositionStays);
+    }
+    throw std::invalid_argument("Instantiate: the original is not an object template or a game object");
+}
+
 void RegisterObjects(Registry& reg) {
     reg.Extend<engine::Object>()
+        .Static("Instantiate", [](engine::Object* o) { return InstantiateCopy(o, nullptr, false); })
+        .Static("Instantiate", [](engine::Object* o, engine::Transform* p) { return InstantiateCopy(o, p, false); })
+        .Static("Instantiate",
+                [](engine::Object* o, engine::Transform* p, bool stays) { return InstantiateCopy(o, p, stays); })
         .Static("Destroy", [](engine::Object* o) { engine::Engine::Destroy(o); })
         .Static("Destroy", [](engine::Object* o, float delay) { engine::Engine::Destroy(o, delay); })
         .Static("DestroyImmediate", [](engine::Object* o) { engine::Engine::DestroyImmediate(o); })

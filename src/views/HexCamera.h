@@ -48,7 +48,7 @@ public:
     void FocusOn(engine::Vec3 pos, bool animated);
     void SetBound(engine::Vec3 lb, engine::Vec3 rt) override;
     // The focus point clamped into the bounds' x and z, at height 3.
-    engine::Vec3 ClampPosition(engine::Vec3 position) const;
+    engine::Vec3 ClampPosition(engine::Vec3 position) const override;
 
     // ---- steps without a run-time caller (the mouse-and-keyboard control and small helpers) ----
     void WindowsControl();

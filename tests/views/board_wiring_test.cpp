@@ -7,6 +7,7 @@
 
 #include "board_fixture.h"
 #include "common/Util.h"
+#include "engine/core/Layers.h"
 #include "hexmap/BoardDisplay.h"
 #include "hexmap/CityProperty.h"
 #include "hexmap/CommonProperty.h"
@@ -17,6 +18,7 @@
 #include "hexmap/PassProperty.h"
 #include "hexmap/UnitProperty.h"
 #include "hexmap/VillageProperty.h"
+#include "views/BoardSampleContent.h"
 #include "views/ViewsBoardDisplay.h"
 
 namespace {
@@ -38,8 +40,14 @@ void ExpectRgb(Color got, Color want) {
     EXPECT_NEAR(got.b, want.b, 1e-5f);
 }
 
-TEST_F(BoardTest, TheViewsInstallTheirDisplayForEachEngine) {
+TEST_F(BoardTest, TheViewsInstallTheirDisplayAndNameTheMarksLayerForEachEngine) {
     EXPECT_TRUE(dynamic_cast<ViewsBoardDisplay*>(&BoardDisplay::Current()));
+    EXPECT_EQ(engine::Layers::NameToLayer("MinimapMark"), 8);
+    EXPECT_EQ(engine::SceneObject::Create("o")->layer(), 0);
+    // The sample base pieces put their marks there.
+    SceneObject* piece = BoardSampleContent::MakeBasePiece("Default_city_1_1");
+    EXPECT_EQ(piece->child(1)->layer(), 8);
+    EXPECT_EQ(piece->child(0)->layer(), 0);
 }
 
 TEST_F(BoardTest, SetFowStateTintsTheBuildingOnTheCell) {

@@ -39,7 +39,7 @@ namespace minimaptest {
 class StandInRig : public Ostrel::HexCameraBase {
 public:
     engine::Camera* GetCamera() override { return cameraReady ? HexCameraBase::GetCamera() : nullptr; }
-    engine::Vec3 ClampPosition(engine::Vec3 p) override {
+    engine::Vec3 ClampPosition(engine::Vec3 p) const override {
         return engine::Vec3(engine::Maths::Clamp(p.x, lb.x, rt.x), 3.0f, engine::Maths::Clamp(p.z, lb.z, rt.z));
     }
     bool cameraReady = true;

@@ -19,7 +19,6 @@ Table BuiltIn() {
     t[2] = "Ignore Raycast";
     t[4] = "Water";
     t[5] = "UI";
-    t[8] = "MinimapMark"; // the board's minimap marks: only the minimap camera sees them
     return t;
 }
 

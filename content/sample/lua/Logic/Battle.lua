@@ -1,7 +1,8 @@
 -- The sample battle: places the map "Demo" under a new object "Battle", logs the load's progress,
 -- then works a few cells of the loaded map: a colour and a highlight, two cells covered by fog, one
 -- cell raised a level, and the grid shown; then places a city on a free cell and gives it a team,
--- and shows a path, hides it, and leaves a second one shown.
+-- shows a path, hides it, and leaves a second one shown, puts the minimap panel at the scene root
+-- and turns the board camera to the buildings.
 Battle = {}
 
 local function CellAt(map, col, row)
@@ -9,6 +10,10 @@ local function CellAt(map, col, row)
 end
 
 local function WorkCells(map)
+    for i = 0, map.grids.Length - 1 do
+        local c = map.grids[i].coord
+        map:SetFowState(c.x, c.z, FogState.Insight)
+    end
     local marked = CellAt(map, 2, 2).coord
     map:SetGridColor(marked.x, marked.z, Color(1, 0, 0, 1))
     map:SetHighlightGrid(marked.x, marked.z)
@@ -19,8 +24,8 @@ local function WorkCells(map)
     local raised = CellAt(map, 1, 1)
     raised.elevation = raised.elevation + 1
     map:ShowGrid(true)
-    print("Battle: cell (2, 2) marked, (5, 3) and (6, 3) covered, (1, 1) raised to " .. raised.elevation ..
-        ", grid shown")
+    print("Battle: every cell in sight, (2, 2) marked, (5, 3) and (6, 3) covered, (1, 1) raised to " ..
+        raised.elevation .. ", grid shown")
 end
 
 local function PlaceCity(map, col, row)
@@ -50,6 +55,14 @@ local function ShowPaths(map)
     print("Battle: path " .. second .. " shown")
 end
 
+local function ShowMinimap(map)
+    local template = Brimwork.LuaHelper.GetResManager():LoadAbPrefab("prefabs-minimappanel", "MinimapPanel")
+    local panel = Object.Instantiate(template)
+    print("Battle: minimap panel \"" .. panel.name .. "\" placed at the scene root")
+    map.hexCamera:FocusOn(map:PositionAtGrid(4, 8), false)
+    print("Battle: board camera on (4, 8)")
+end
+
 function Battle.Start()
     local battle = GameObject("Battle")
     Ostrel.HexMap.LoadMapAsync("Demo", battle.transform,
@@ -60,6 +73,7 @@ function Battle.Start()
                 WorkCells(map)
                 PlaceCity(map, 4, 8)
                 ShowPaths(map)
+                ShowMinimap(map)
             end
         end,
         function(perc, desc)
