@@ -2,6 +2,11 @@
 // reaches the terrain's classes. Also the grid overlay and the water planes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/serial/Instantiate.h"
 #include "support/TestSupport.h"
 #include "terrain/BinaryTriangle.h"
@@ -11,6 +16,99 @@
 using namespace Ostrel;
 
 namespace {
+
+// Every asset the stored fields of a map's tree hold, by where it is held: object path (with
+// sibling positions), component, field occurrence; a material's textures follow it under its own
+// key. The map's cliff table is a hash table whose stored order may change with a load: its
+// meshes are keyed by cell instead.
+class HeldAssets : public engine::FieldVisitor {
+public:
+    std::map<std::string, const engine::Object*> held;
+
+    explicit HeldAssets(HexMap& map) {
+        Walk(*map.sceneObject(), "");
+        if (map.cliffMeshs) {
+            for (const auto& [coord, piece] : *map.cliffMeshs) {
+                if (piece && piece->mesh) {
+                    held["cliffMeshs[" + coord.ToString() + "]"] = piece->mesh.get();
+                }
+            }
+        }
+    }
+    bool loading() const override { return false; }
+    void Int(const char*, int64_t&) override {}
+    void Float(const char*, double&) override {}
+    void Bool(const char*, bool&) override {}
+    void String(const char*, std::string&) override {}
+    void Floats(const char*, float*, int) override {}
+    void ObjectRef(const char*, engine::Ref<engine::Object>&) override {}
+    void AssetRef(const char*, std::shared_ptr<engine::Object>& v, const std::type_info&) override {
+        if (!v) {
+            return;
+        }
+        const std::string key = where_ + "#" + std::to_string(count_++);
+        held[key] = v.get();
+        if (auto* m = dynamic_cast<const engine::Material*>(v.get())) {
+            for (const std::string& t : m->GetTexturePropertyNames()) {
+                if (auto tex = m->GetTexture(t)) {
+                    held[key + "/" + t] = tex.get();
+                }
+            }
+        }
+    }
+    Presence BeginRecord(const char*, std::string*) override { return Presence::Present; }
+    void EndRecord() override {}
+    void Null(const char*) override {}
+    bool BeginList(const char*, size_t&, bool&) override { return true; }
+    void EndList() override {}
+
+private:
+    std::string where_;
+    int count_ = 0;
+
+    void Walk(engine::SceneObject& o, const std::string& path) {
+        const auto& components = o.components();
+        for (size_t i = 0; i < components.size(); ++i) {
+            engine::Component* c = components[i].get();
+            const engine::ComponentType* type = c ? engine::ComponentTypes::Find(*c) : nullptr;
+            if (!type || dynamic_cast<HexMap*>(c)) {
+                continue;
+            }
+            where_ = path + ":" + std::to_string(i) + ":" + type->name;
+            count_ = 0;
+            engine::ComponentTypes::VisitComponent(*type, *c, *this);
+        }
+        engine::Transform* t = o.transform();
+        for (int i = 0; i < t->childCount(); ++i) {
+            engine::SceneObject* child = t->GetChild(i)->sceneObject();
+            Walk(*child, path + "/" + std::to_string(i) + ":" + child->name());
+        }
+    }
+};
+
+// Pairs of places (held by both trees) that hold one asset in one tree and two in the other.
+std::vector<std::string> SharingDifferences(const HeldAssets& a, const HeldAssets& b) {
+    std::vector<std::pair<const engine::Object*, const engine::Object*>> both;
+    std::vector<std::string> keys;
+    for (const auto& [key, asset] : a.held) {
+        if (auto it = b.held.find(key); it != b.held.end()) {
+            both.emplace_back(asset, it->second);
+            keys.push_back(key);
+        }
+    }
+    std::map<const engine::Object*, size_t> firstA, firstB;
+    std::vector<std::string> out;
+    for (size_t i = 0; i < both.size(); ++i) {
+        const auto [ia, newA] = firstA.emplace(both[i].first, i);
+        const auto [ib, newB] = firstB.emplace(both[i].second, i);
+        // Shared in one tree exactly when shared in the other: each place's first sharer is the same.
+        if (newA != newB || ia->second != ib->second) {
+            out.push_back(keys[i] + (newA ? " (one of its own in the built map)" : " (shared in the built map with ") +
+                          (newA ? "" : keys[ia->second] + ")"));
+        }
+    }
+    return out;
+}
 
 class MapWiringTest : public vtest::EngineTest {
 protected:
@@ -82,6 +180,46 @@ TEST_F(MapWiringTest, LoadedMapGetsTheTerrainClassesAndAFreshFogTexture) {
     }
     EXPECT_EQ(map->cliffMeshs->Count(), built == nullptr ? 0 : map->cliffMeshs->Count());
     EXPECT_GT(map->cliffMeshs->Count(), 0);
+}
+
+TEST_F(MapWiringTest, LoadedMapHoldsItsAssetsSharedWhereTheBuiltMapSharedThem) {
+    TerrainHexMap* built = Built();
+    // What a loaded map does as it starts (one material for all cliff pieces) done on the built
+    // one too, so both hold the same.
+    built->UpdateAllMaterial();
+    built->tileConfig.reset();
+    const HeldAssets before(*built);
+    // The map shares some assets between places (the overlay's and the terrain chunks' meshes
+    // with their filters and colliders, the control texture across the chunk materials) and keeps
+    // others apart (each chunk's own mesh and material).
+    size_t places = before.held.size(), distinct = 0;
+    {
+        std::map<const engine::Object*, int> seen;
+        for (const auto& [key, asset] : before.held) {
+            distinct += seen[asset]++ == 0 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(distinct, 1u);
+    ASSERT_LT(distinct, places);
+    TerrainHexMap* map = Loaded(built);
+    ASSERT_NE(map, nullptr);
+    const HeldAssets after(*map);
+    size_t common = 0;
+    for (const auto& [key, asset] : before.held) {
+        common += after.held.count(key);
+    }
+    EXPECT_GT(common, places / 2) << "the loaded tree holds its assets where the built one did";
+    for (const std::string& d : SharingDifferences(before, after)) {
+        ADD_FAILURE() << d;
+    }
+    // The overlay colours what its filter draws from the start: the colours the map gave its cells
+    // as it started are the drawn ones, not those of a mesh nobody draws.
+    for (size_t i = 0; i < map->chunks.size(); ++i) {
+        HexMeshChunk* overlay = Overlay(map, static_cast<int>(i));
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->mesh, overlay->GetComponent<engine::MeshFilter>()->sharedMesh()) << i;
+        EXPECT_EQ(overlay->mesh->colors(), overlay->meshColors) << i;
+    }
 }
 
 TEST_F(MapWiringTest, CellOperationsOfALoadedMapReachTheTerrain) {
