@@ -350,4 +350,36 @@ TEST_F(GlDeviceTest, TheScreenShowsNoTransparency) {
     EXPECT_EQ(decoded, shown);
 }
 
+
+TEST_F(GlDeviceTest, TheGridOverlayTintsTheGroundAndWhiteLeavesItAsItIs) {
+    struct Case {
+        const char* what;
+        Color cell;
+        Color32 want;
+    };
+    // The ground is the cleared background (0.5, 0.8, 0.4).
+    const Case cases[] = {
+        {"opaque white, every cell's colour at the start", Color(1, 1, 1, 1), Color32(128, 204, 102, 255)},
+        {"see-through white, a freshly built overlay", Color(1, 1, 1, 0), Color32(128, 204, 102, 255)},
+        {"opaque red", Color(1, 0, 0, 1), Color32(128, 0, 0, 255)},
+        {"half red", Color(1, 0, 0, 0.5f), Color32(128, 102, 51, 255)},
+    };
+    auto quad = Quad(0.75f);
+    Material m(Shader::Find("vkta/GridOverlay"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quad->SetColors(std::vector<Color>(4, c.cell));
+        Begin(16, 16, Color(0.5f, 0.8f, 0.4f, 1.0f));
+        Draw(*quad, &m);
+        End();
+        const auto px = Screen(16, 16);
+        const Color32 shown = px[static_cast<size_t>(8 * 16 + 8)];
+        EXPECT_NEAR(shown.r, c.want.r, 2);
+        EXPECT_NEAR(shown.g, c.want.g, 2);
+        EXPECT_NEAR(shown.b, c.want.b, 2);
+        const Color32 outside = px[0];
+        EXPECT_NEAR(outside.g, 204, 2) << "the ground beside the quad";
+    }
+}
+
 } // namespace

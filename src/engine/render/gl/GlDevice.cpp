@@ -529,6 +529,12 @@ struct GlDevice::State {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             glDepthMask(GL_FALSE);
             break;
+        case GlBlend::Tint:
+            // below * (rgb * a) + below * (1 - a) = below * mix(1, rgb, a)
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+            break;
         }
         return p;
     }

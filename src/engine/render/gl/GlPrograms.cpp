@@ -201,9 +201,12 @@ void main() {
 }
 )";
 
+// A cell's colour tints the ground under it; (1, 1, 1, a) and alpha 0 leave it untouched, so the
+// white every cell starts with shows no overlay. Under fog the tint fades out with the fog alpha.
 const char* kGridOverlay = R"(
 void main() {
-    o_color = vec4(v_color.rgb, v_color.a * FogAlpha());
+    float a = v_color.a * FogAlpha();
+    o_color = vec4(v_color.rgb * a, a);
 }
 )";
 
@@ -357,13 +360,14 @@ GlBlend GlPrograms::BlendOf(GlLook look, int renderQueue) {
     case GlLook::UiDefault:
     case GlLook::UiOutline:
     case GlLook::UiHsb:
-    case GlLook::GridOverlay:
     case GlLook::Water:
     case GlLook::LinesColored:
     case GlLook::VertexColor:
         return GlBlend::Alpha;
     case GlLook::ParticlesAdditive:
         return GlBlend::Additive;
+    case GlLook::GridOverlay:
+        return GlBlend::Tint;
     default:
         return renderQueue >= 2500 ? GlBlend::Alpha : GlBlend::Opaque;
     }

@@ -39,7 +39,9 @@ enum class GlLook {
     Fallback,    // a shader name not built in: unlit _MainTex × _Color
 };
 
-enum class GlBlend { Opaque, Alpha, Additive };
+// Tint multiplies what is below by the colour, weighted by its alpha: white or see-through leaves
+// the ground as it is.
+enum class GlBlend { Opaque, Alpha, Additive, Tint };
 
 // Vertex attribute slots of every program.
 enum GlAttrib : GLuint {
