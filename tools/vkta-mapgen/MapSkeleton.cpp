@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/serial/ComponentTypes.h"
@@ -88,6 +89,15 @@ SceneObject* MakeMapSkeleton(const FrameMaterials& materials) {
     if (auto* upscaling = eye->GetComponent<Ostrel::Upscaling>()) {
         engine::Engine::DestroyImmediate(upscaling);
     }
+
+    // The sun over the board, from the upper left as players expect; the map softens its shadows
+    // when it starts.
+    SceneObject* sun = Child(root, "Directional Light");
+    sun->transform()->setLocalRotation(engine::Quat::Euler(50.0f, -30.0f, 0.0f));
+    auto* light = sun->AddComponent<engine::Light>();
+    light->setType(engine::LightType::Directional);
+    light->setColor(engine::Color(1.0f, 0.96f, 0.88f, 1.0f));
+    light->setIntensity(1.0f);
 
     AddRegistered(root, "Ostrel.HexMap");
     return root;
