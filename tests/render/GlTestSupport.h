@@ -3,10 +3,13 @@
 // with a small tolerance, and the rule for machines without a context (skip, except in CI).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/math/Color32.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/gl/GlDevice.h"
 
 namespace engine {
 class GlContext;
@@ -43,3 +46,25 @@ bool DecodePngFile(const std::string& path, int& width, int& height, std::vector
             GTEST_SKIP() << "EGL: no surfaceless context (" << glError_ << "); GL tests skipped";            \
         }                                                                                                    \
     } while (0)
+
+namespace vtest {
+
+// A fixture that draws through the GL device: `Base`'s set-up, then a device on the shared context
+// made current (or the test skipped, failed in CI, where no context can be made).
+template <class Base>
+class GlFixture : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        VKTA_REQUIRE_GL();
+        device_ = std::make_unique<engine::GlDevice>(GlTestContext());
+        engine::RenderDevice::SetCurrent(device_.get());
+    }
+    void TearDown() override {
+        device_.reset();
+        Base::TearDown();
+    }
+    std::unique_ptr<engine::GlDevice> device_;
+};
+
+} // namespace vtest

@@ -29,22 +29,20 @@ namespace {
 constexpr int kW = 640;
 constexpr int kH = 360;
 
-class BoardDemoGoldenTest : public vtest::EngineTest {
+class BoardDemoGoldenTest : public vtest::GlFixture<vtest::EngineTest> {
 protected:
     void SetUp() override {
-        vtest::EngineTest::SetUp();
-        VKTA_REQUIRE_GL();
-        device_ = std::make_unique<engine::GlDevice>(vtest::GlTestContext());
-        engine::RenderDevice::SetCurrent(device_.get());
+        GlFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         engine::Screen::SetResolution(kW, kH);
         mapgen::RegisterTypes();
     }
     void TearDown() override {
         bundles_.reset();
-        device_.reset();
-        vtest::EngineTest::TearDown();
+        GlFixture::TearDown();
     }
-    std::unique_ptr<engine::GlDevice> device_;
     std::unique_ptr<mapgen::PackedBundles> bundles_;
 };
 

@@ -25,18 +25,8 @@ using namespace engine;
 
 namespace {
 
-class GlDeviceTest : public vtest::EngineTest {
+class GlDeviceTest : public vtest::GlFixture<vtest::EngineTest> {
 protected:
-    void SetUp() override {
-        vtest::EngineTest::SetUp();
-        VKTA_REQUIRE_GL();
-        device_ = std::make_unique<GlDevice>(vtest::GlTestContext());
-        RenderDevice::SetCurrent(device_.get());
-    }
-    void TearDown() override {
-        device_.reset();
-        vtest::EngineTest::TearDown();
-    }
 
     // A frame whose screen is cleared to `background`; the view maps [-1, 1]² onto it.
     void Begin(int w, int h, Color background = Color(0.0f, 0.0f, 0.0f, 1.0f), const RenderTexture* target = nullptr) {
@@ -67,7 +57,6 @@ protected:
         device_->DrawMesh(d);
     }
 
-    std::unique_ptr<GlDevice> device_;
     int64_t frame_ = 0;
 };
 

@@ -28,19 +28,8 @@ using namespace engine;
 
 namespace {
 
-class GlSceneTest : public vtest::EngineTest {
+class GlSceneTest : public vtest::GlFixture<vtest::EngineTest> {
 protected:
-    void SetUp() override {
-        vtest::EngineTest::SetUp();
-        VKTA_REQUIRE_GL();
-        device_ = std::make_unique<GlDevice>(vtest::GlTestContext());
-        RenderDevice::SetCurrent(device_.get());
-    }
-    void TearDown() override {
-        device_.reset();
-        vtest::EngineTest::TearDown();
-    }
-    std::unique_ptr<GlDevice> device_;
 };
 
 TEST_F(GlSceneTest, RenderTextureRoundTrip) {

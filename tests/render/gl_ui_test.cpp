@@ -28,18 +28,8 @@ namespace {
 constexpr int kW = 200;
 constexpr int kH = 120;
 
-class GlUiTest : public vtest::EngineTest {
+class GlUiTest : public vtest::GlFixture<vtest::EngineTest> {
 protected:
-    void SetUp() override {
-        vtest::EngineTest::SetUp();
-        VKTA_REQUIRE_GL();
-        device_ = std::make_unique<GlDevice>(vtest::GlTestContext());
-        RenderDevice::SetCurrent(device_.get());
-    }
-    void TearDown() override {
-        device_.reset();
-        vtest::EngineTest::TearDown();
-    }
 
     // An overlay canvas over the whole screen.
     Transform* Canvas() {
@@ -58,7 +48,6 @@ protected:
         return o->AddComponent<T>();
     }
 
-    std::unique_ptr<GlDevice> device_;
 };
 
 TEST_F(GlUiTest, ImagesTextMaskAndGroupAlpha) {

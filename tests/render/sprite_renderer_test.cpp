@@ -179,19 +179,8 @@ TEST_F(SpriteWalkTest, UploadsOnlyWhenTheQuadChanged) {
 }
 
 namespace {
-class GlSpriteTest : public SpriteRendererTest {
+class GlSpriteTest : public vtest::GlFixture<SpriteRendererTest> {
 protected:
-    void SetUp() override {
-        SpriteRendererTest::SetUp();
-        VKTA_REQUIRE_GL();
-        device_ = std::make_unique<GlDevice>(vtest::GlTestContext());
-        RenderDevice::SetCurrent(device_.get());
-    }
-    void TearDown() override {
-        device_.reset();
-        SpriteRendererTest::TearDown();
-    }
-    std::unique_ptr<GlDevice> device_;
 };
 } // namespace
 
