@@ -265,7 +265,7 @@ void HexCamera::WindowsControl() {
     if (isPressing) {
         // Measured from the press point, not from the last frame.
         const Vec3 m = Input::mousePosition();
-        if (isDraging || (m - beginPosition).Magnitude() > MoveThreshold) {
+        if (isDraging || RigMotion::MovedBeyondThreshold(Vec2(m.x, m.y), Vec2(beginPosition.x, beginPosition.y))) {
             isDraging = true;
             DragTo(m);
         }

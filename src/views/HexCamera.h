@@ -15,6 +15,7 @@
 #include "engine/math/Math.h"
 #include "engine/math/Plane.h"
 #include "hexmap/HexCameraBase.h"
+#include "views/RigMotion.h"
 
 namespace engine {
 class FieldVisitor;
@@ -25,7 +26,7 @@ namespace Ostrel {
 
 class HexCamera : public HexCameraBase {
 public:
-    static constexpr float MoveThreshold = 4.0f;
+    static constexpr float MoveThreshold = RigMotion::kMoveThreshold; // pixels
     static constexpr float ResetRotateTime = 0.8f;
     static constexpr float RotateSmoothTime = 0.4f;
     static constexpr float ResetZoomTime = 0.3f;
