@@ -15,12 +15,12 @@
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/serial/ComponentTypes.h"
-#include "engine/serial/FieldVisitor.h"
 #include "hexmap/HexGrid.h"
 #include "hexmap/HexMap.h"
 #include "hexmap/MapAssetLoader.h"
 #include "hexmap/TileConfig.h"
 #include "mapgen_fixture.h"
+#include "support/AssetRefVisitor.h"
 #include "terrain/CliffConfig.h"
 #include "terrain/HexTerrainChunk.h"
 #include "terrain/TerrainHexMap.h"
@@ -33,7 +33,7 @@ using engine::SceneObject;
 
 // Every mesh and texture the stored fields of a tree's components hold, materials' textures
 // included: what a map keeps alive.
-class AssetCensus final : public engine::FieldVisitor {
+class AssetCensus final : public vtest::AssetRefVisitor {
 public:
     std::set<const engine::Object*> meshes, textures;
     std::vector<std::weak_ptr<engine::Object>> held;
@@ -54,19 +54,7 @@ public:
         }
     }
 
-    bool loading() const override { return false; }
-    void Int(const char*, int64_t&) override {}
-    void Float(const char*, double&) override {}
-    void Bool(const char*, bool&) override {}
-    void String(const char*, std::string&) override {}
-    void Floats(const char*, float*, int) override {}
-    void ObjectRef(const char*, engine::Ref<engine::Object>&) override {}
     void AssetRef(const char*, std::shared_ptr<engine::Object>& v, const std::type_info&) override { Count(v); }
-    Presence BeginRecord(const char*, std::string*) override { return Presence::Present; }
-    void EndRecord() override {}
-    void Null(const char*) override {}
-    bool BeginList(const char*, size_t&, bool& isNone) override { return !isNone; }
-    void EndList() override {}
 
 private:
     void Count(const std::shared_ptr<engine::Object>& o) {

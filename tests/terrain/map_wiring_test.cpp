@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/serial/Instantiate.h"
+#include "support/AssetRefVisitor.h"
 #include "support/TestSupport.h"
 #include "terrain/BinaryTriangle.h"
 #include "terrain/HexMesh.h"
@@ -21,7 +22,7 @@ namespace {
 // sibling positions), component, field occurrence; a material's textures follow it under its own
 // key. The map's cliff table is a hash table whose stored order may change with a load: its
 // meshes are keyed by cell instead.
-class HeldAssets : public engine::FieldVisitor {
+class HeldAssets : public vtest::AssetRefVisitor {
 public:
     std::map<std::string, const engine::Object*> held;
 
@@ -35,13 +36,6 @@ public:
             }
         }
     }
-    bool loading() const override { return false; }
-    void Int(const char*, int64_t&) override {}
-    void Float(const char*, double&) override {}
-    void Bool(const char*, bool&) override {}
-    void String(const char*, std::string&) override {}
-    void Floats(const char*, float*, int) override {}
-    void ObjectRef(const char*, engine::Ref<engine::Object>&) override {}
     void AssetRef(const char*, std::shared_ptr<engine::Object>& v, const std::type_info&) override {
         if (!v) {
             return;
@@ -56,11 +50,6 @@ public:
             }
         }
     }
-    Presence BeginRecord(const char*, std::string*) override { return Presence::Present; }
-    void EndRecord() override {}
-    void Null(const char*) override {}
-    bool BeginList(const char*, size_t&, bool&) override { return true; }
-    void EndList() override {}
 
 private:
     std::string where_;
